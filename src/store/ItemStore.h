@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Dates.h"
+#include "ItemRecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+// A data file that opened but could not be read to its end, or holds what no file we write
+// can hold. What was read before the failing element stays in the store.
+class StoreReadError : public std::runtime_error
+{
+public:
+    enum class Kind
+    {
+        EndOfFile, // the file ends before the layout is complete
+        BadFormat, // a length or count the rest of the file cannot hold
+        Io,        // the operating system reported an error while reading
+    };
+    StoreReadError(Kind kind, const QString& strMessage);
+    Kind GetKind() const { return m_kind; }
+    const QString& GetMessage() const { return m_strMessage; }
+
+private:
+    Kind m_kind;
+    QString m_strMessage;
+};
+
+// The program's one document: items, category names, Text Me and security settings.
+class ItemStore
+{
+public:
+    explicit ItemStore(const QString& strFilePath);
+
+    // Reads the data file. False (and the stock content) when it cannot be opened; true when
+    // read to its end. Throws StoreReadError when it opens but cannot be read to its end.
+    bool Load();
+    // Writes the whole store through a temporary file renamed over the data file. On failure
+    // returns false, leaves the previous file as it was and, when asked, gives the reason.
+    bool Save(QString* pstrError = nullptr) const;
+
+    // The file's bytes for the persisted members, and reading them back (what Load does
+    // once the file is open; throws StoreReadError the same way).
+    QByteArray Serialize() const;
+    void Deserialize(const char* pData, qint64 nSize);
+
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    ItemRecord& GetItem(int nIndex) { return m_items.at(CheckIndex(nIndex)); }
+    const ItemRecord& GetItem(int nIndex) const { return m_items.at(CheckIndex(nIndex)); }
+    void AddItem(const ItemRecord& item) { m_items.push_back(item); }
+    void ReplaceItem(int nIndex, const ItemRecord& item) { m_items.at(CheckIndex(nIndex)) = item; }
+    void RemoveItem(int nIndex);
+    void PurgeDeleted();
+
+    int GetCategoryCount() const { return static_cast<int>(m_categories.size()); }
+    const QString& GetCategory(int nIndex) const { return m_categories.at(CheckIndex(nIndex)); }
+    void SetCategories(const QStringList& names);
+
+    const QString& GetFilePath() const { return m_strFilePath; }
+
+    // The list image of an item: its category's index, ImageDeleted or ImageDueSoon.
+    // Reads the clock (CurrentTime) on every call.
+    int GetItemImage(const ItemRecord& item) const;
+    int GetItemImage(const ItemRecord& item, Timestamp tThreshold) const;
+
+    // Resets to a newly built store and takes the stock categories and question.
+    void SetStockContent();
+
+    std::vector<ItemRecord> m_items;
+    QString m_strFilePath;
+    std::vector<QString> m_categories;
+    qint32 m_nTextMeMode = 0; // 0 a cell phone through its carrier's gateway, 1 an e-mail address
+    QString m_strEmail;
+    QString m_strPhoneNumber;
+    QString m_strCarrierSuffix;
+    qint32 m_bSecurityEnabled = 0;
+    QString m_strSecurityQuestion;
+    QString m_strSecurityAnswer;
+
+private:
+    // Negative indexes become huge so that at() raises std::out_of_range.
+    static size_t CheckIndex(int nIndex) { return static_cast<size_t>(static_cast<qint64>(nIndex) < 0 ? SIZE_MAX : nIndex); }
+};
+
+// The five stock category names, in order.
+QStringList StockCategories();
