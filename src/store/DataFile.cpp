@@ -1,0 +1,464 @@
+// Reading and writing the data file. The file is the store's members one after the other,
+// little-endian, with no header, padding or checksum.
+
+#include "FileError.h"
+#include "ItemStore.h"
+#include "Scrambler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr quint32 kTimeMarker = 0x8000000A; // a 64-bit time follows
+constexpr quint64 kMaxStringUnits = 0x7FFFFFFF;
+// The fewest bytes an item record can take: five 1-byte string lengths would be 5, but the
+// record has three strings (1 byte each in the 8-bit form), a flag, two 32-bit times and F.
+constexpr qint64 kMinItemBytes = 1 + 1 + 4 + 4 + 4 + 4 + 1;
+constexpr qint64 kMinFieldBytes = 1 + 1;
+constexpr qint64 kMinNameBytes = 1;
+
+// Windows-1252 for 0x80..0x9F; the rest of the 8-bit range is Latin-1. The five unassigned
+// bytes pass through as the control characters of the same value.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+class Reader
+{
+public:
+    Reader(const char* pData, qint64 nSize) : m_p(pData), m_end(pData + nSize) {}
+
+    qint64 Left() const { return m_end - m_p; }
+
+    quint8 U8() { return static_cast<quint8>(Take(1)[0]); }
+    quint16 U16() { return static_cast<quint16>(LittleEndian(Take(2), 2)); }
+    quint32 U32() { return static_cast<quint32>(LittleEndian(Take(4), 4)); }
+    qint32 I32() { return static_cast<qint32>(U32()); }
+    quint64 U64() { return LittleEndian(Take(8), 8); }
+
+    Timestamp Time()
+    {
+        const quint32 d = U32();
+        if (d == kTimeMarker)
+            return static_cast<Timestamp>(U64());
+        return static_cast<Timestamp>(static_cast<qint32>(d)); // an old 32-bit time
+    }
+
+    // A count of elements that each need at least nMinBytes of what is left.
+    quint32 Count(qint64 nMinBytes)
+    {
+        const quint32 n = U32();
+        if (static_cast<qint64>(n) > Left() / nMinBytes)
+            throw BadFormat();
+        return n;
+    }
+
+    QString String(bool bScrambled)
+    {
+        bool bWide = false;
+        quint64 length = 0;
+        const quint8 b = U8();
+        if (b < 0xFF)
+        {
+            length = b;
+        }
+        else
+        {
+            quint16 w = U16();
+            bool bNeedStep3 = true;
+            if (w == 0xFFFE)
+            {
+                bWide = true;
+                const quint8 b2 = U8();
+                if (b2 < 0xFF)
+                {
+                    length = b2;
+                    bNeedStep3 = false;
+                }
+                else
+                {
+                    w = U16();
+                }
+            }
+            if (bNeedStep3)
+            {
+                if (w < 0xFFFF)
+                {
+                    length = w;
+                }
+                else
+                {
+                    const quint32 d = U32();
+                    length = d < 0xFFFFFFFFu ? d : U64();
+                }
+            }
+        }
+        if (length > kMaxStringUnits)
+            throw BadFormat();
+        const qint64 units = static_cast<qint64>(length);
+        const qint64 bytes = bWide ? units * 2 : units;
+        if (bytes > Left())
+            throw BadFormat(); // checked before anything is allocated
+
+        QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        if (bWide)
+        {
+            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+                std::memcpy(out, in, static_cast<size_t>(bytes));
+            else
+                for (qint64 i = 0; i < units; ++i)
+                    out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+        }
+        else
+        {
+            for (qint64 i = 0; i < units; ++i)
+                out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
+        }
+        if (bScrambled)
+            UnscrambleUnits(out, text.size());
+        return text;
+    }
+
+private:
+    static StoreReadError EndOfFile()
+    {
+        return StoreReadError(StoreReadError::Kind::EndOfFile,
+                              QStringLiteral("An attempt was made to access an unnamed file past its end."));
+    }
+    static StoreReadError BadFormat()
+    {
+        return StoreReadError(StoreReadError::Kind::BadFormat,
+                              QStringLiteral("Unexpected file format."));
+    }
+
+    const char* Take(qint64 n)
+    {
+        if (n > Left())
+            throw EndOfFile();
+        const char* p = m_p;
+        m_p += n;
+        return p;
+    }
+
+    static quint64 LittleEndian(const char* p, int n)
+    {
+        quint64 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(p[i]);
+        return v;
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
+
+class Writer
+{
+public:
+    explicit Writer(QByteArray& out) : m_out(out) {}
+
+    void U32(quint32 v)
+    {
+        char b[4];
+        for (int i = 0; i < 4; ++i)
+            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        m_out.append(b, 4);
+    }
+    void I32(qint32 v) { U32(static_cast<quint32>(v)); }
+    void U64(quint64 v)
+    {
+        char b[8];
+        for (int i = 0; i < 8; ++i)
+            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        m_out.append(b, 8);
+    }
+    void Time(Timestamp t)
+    {
+        U32(kTimeMarker);
+        U64(static_cast<quint64>(t));
+    }
+
+    // Always the tagged 16-bit form with the shortest length prefix.
+    void String(const QString& text, bool bScrambled)
+    {
+        const quint64 n = static_cast<quint64>(text.size());
+        const char tag[3] = {'\xFF', '\xFE', '\xFF'};
+        m_out.append(tag, 3);
+        if (n < 0xFF)
+        {
+            m_out.append(static_cast<char>(n));
+        }
+        else
+        {
+            m_out.append('\xFF');
+            if (n <= 0xFFFD)
+            {
+                U16(static_cast<quint16>(n));
+            }
+            else
+            {
+                U16(0xFFFF);
+                if (n <= 0xFFFFFFFEull)
+                {
+                    U32(static_cast<quint32>(n));
+                }
+                else
+                {
+                    U32(0xFFFFFFFF);
+                    U64(n);
+                }
+            }
+        }
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+        if (bScrambled && n > 0)
+        {
+            m_scratch.assign(units, static_cast<size_t>(n));
+            ScrambleUnits(m_scratch.data(), static_cast<qsizetype>(n));
+            units = m_scratch.data();
+        }
+        Units(units, static_cast<qsizetype>(n));
+    }
+
+private:
+    void U16(quint16 v)
+    {
+        const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+        m_out.append(b, 2);
+    }
+    void Units(const char16_t* units, qsizetype n)
+    {
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        {
+            m_out.append(reinterpret_cast<const char*>(units), n * 2);
+        }
+        else
+        {
+            for (qsizetype i = 0; i < n; ++i)
+                U16(units[i]);
+        }
+    }
+
+    QByteArray& m_out;
+    std::u16string m_scratch;
+};
+
+// Bytes a record takes in the file, to size the output once.
+qint64 EstimateBytes(const ItemStore& store)
+{
+    auto str = [](const QString& s) { return qint64(11) + 2 * s.size(); };
+    qint64 total = 64;
+    for (const ItemRecord& item : store.m_items)
+    {
+        total += str(item.m_strCategory) + str(item.m_strSummary) + str(item.m_strDescription) +
+                 4 + 12 + 4 + 12;
+        for (const LabeledField& f : item.m_fields)
+            total += str(f.m_strLabel) + str(f.m_strValue);
+    }
+    for (const QString& name : store.m_categories)
+        total += str(name);
+    return total;
+}
+
+bool WriteAll(int fd, const char* p, qint64 n)
+{
+    while (n > 0)
+    {
+        const ssize_t w = ::write(fd, p, static_cast<size_t>(std::min<qint64>(n, 1 << 20)));
+        if (w < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+} // namespace
+
+QByteArray ItemStore::Serialize() const
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(EstimateBytes(*this)));
+    Writer w(bytes);
+    w.U32(static_cast<quint32>(m_items.size()));
+    for (const ItemRecord& item : m_items)
+    {
+        w.String(item.m_strCategory, false);
+        w.String(item.m_strSummary, true);
+        w.I32(item.m_bHasNextDue);
+        w.Time(item.m_tNextDue);
+        w.U32(static_cast<quint32>(item.m_fields.size()));
+        for (const LabeledField& field : item.m_fields)
+        {
+            w.String(field.m_strLabel, false);
+            w.String(field.m_strValue, true);
+        }
+        w.Time(item.m_tCreated);
+        w.String(item.m_strDescription, true);
+    }
+    w.U32(static_cast<quint32>(m_categories.size()));
+    for (const QString& name : m_categories)
+        w.String(name, false);
+    w.I32(m_nTextMeMode);
+    w.String(m_strEmail, false);
+    w.String(m_strPhoneNumber, false);
+    w.String(m_strCarrierSuffix, false);
+    w.String(m_strSecurityQuestion, false);
+    w.String(m_strSecurityAnswer, true);
+    w.I32(m_bSecurityEnabled);
+    return bytes;
+}
+
+void ItemStore::Deserialize(const char* pData, qint64 nSize)
+{
+    Reader r(pData, nSize);
+
+    // Each element goes straight into its member, so a read error leaves what came before
+    // it read and everything after it as it was.
+    const quint32 nItems = r.Count(kMinItemBytes);
+    m_items.resize(nItems);
+    for (quint32 i = 0; i < nItems; ++i)
+    {
+        ItemRecord item;
+        item.m_strCategory = r.String(false);
+        item.m_strSummary = r.String(true);
+        item.m_bHasNextDue = r.I32();
+        item.m_tNextDue = r.Time();
+        const quint32 nFields = r.Count(kMinFieldBytes);
+        for (quint32 f = 0; f < nFields; ++f)
+        {
+            LabeledField field;
+            field.m_strLabel = r.String(false);
+            field.m_strValue = r.String(true);
+            item.m_fields.push_back(std::move(field));
+        }
+        item.m_tCreated = r.Time();
+        item.m_strDescription = r.String(true);
+        m_items[i] = std::move(item);
+    }
+
+    const quint32 nCategories = r.Count(kMinNameBytes);
+    m_categories.resize(nCategories);
+    for (quint32 c = 0; c < nCategories; ++c)
+        m_categories[c] = r.String(false);
+
+    m_nTextMeMode = r.I32();
+    m_strEmail = r.String(false);
+    m_strPhoneNumber = r.String(false);
+    m_strCarrierSuffix = r.String(false);
+    m_strSecurityQuestion = r.String(false);
+    m_strSecurityAnswer = r.String(true);
+    m_bSecurityEnabled = r.I32();
+    // Anything after the security flag is ignored.
+}
+
+bool ItemStore::Load()
+{
+    const QByteArray path = QFile::encodeName(m_strFilePath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st = {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        if (fd >= 0)
+            ::close(fd);
+        SetStockContent();
+        return false;
+    }
+
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[1 << 16];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            throw StoreReadError(StoreReadError::Kind::Io, FileErrorMessage(err, m_strFilePath));
+        }
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+
+    Deserialize(bytes.constData(), bytes.size());
+    return true;
+}
+
+bool ItemStore::Save(QString* pstrError) const
+{
+    auto fail = [&](int err) {
+        if (pstrError)
+            *pstrError = FileErrorMessage(err, m_strFilePath);
+        return false;
+    };
+
+    const QFileInfo target(m_strFilePath);
+    const QByteArray finalPath = QFile::encodeName(m_strFilePath);
+    QByteArray tempPath =
+        QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+
+    // mkostemp creates the file readable and writable by its owner only.
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(tempPath.constData());
+        return fail(err);
+    };
+
+    // An existing data file keeps its permissions.
+    struct stat st = {};
+    if (::stat(finalPath.constData(), &st) == 0 && S_ISREG(st.st_mode))
+    {
+        if (::fchmod(fd, st.st_mode & 07777) != 0)
+            return abandon(errno);
+    }
+
+    const QByteArray bytes = Serialize();
+    if (!WriteAll(fd, bytes.constData(), bytes.size()))
+        return abandon(errno);
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0)
+    {
+        const int err = errno;
+        ::unlink(tempPath.constData());
+        return fail(err);
+    }
+    if (::rename(tempPath.constData(), finalPath.constData()) != 0)
+    {
+        const int err = errno;
+        ::unlink(tempPath.constData());
+        return fail(err);
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(QFile::encodeName(target.absolutePath()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0)
+    {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}

@@ -1,0 +1,74 @@
+#include "ItemStore.h"
+
+StoreReadError::StoreReadError(Kind kind, const QString& strMessage)
+    : std::runtime_error(strMessage.toStdString()), m_kind(kind), m_strMessage(strMessage)
+{
+}
+
+ItemStore::ItemStore(const QString& strFilePath) : m_strFilePath(strFilePath) {}
+
+void ItemStore::RemoveItem(int nIndex)
+{
+    const size_t i = CheckIndex(nIndex);
+    if (i >= m_items.size())
+        (void)m_items.at(i); // raises the range error
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void ItemStore::PurgeDeleted()
+{
+    for (int i = GetItemCount() - 1; i >= 0; --i)
+    {
+        if (m_items[static_cast<size_t>(i)].m_bDeleted != 0)
+            RemoveItem(i);
+    }
+}
+
+void ItemStore::SetCategories(const QStringList& names)
+{
+    m_categories.clear();
+    for (const QString& name : names)
+    {
+        if (!name.isEmpty())
+            m_categories.push_back(name);
+    }
+}
+
+QStringList StockCategories()
+{
+    return {QStringLiteral("Username & Password"), QStringLiteral("Periodical Chores"),
+            QStringLiteral("Credit Card"), QStringLiteral("Reminder"), QStringLiteral("Other")};
+}
+
+void ItemStore::SetStockContent()
+{
+    const QString path = m_strFilePath;
+    *this = ItemStore(path);
+    SetCategories(StockCategories());
+    m_strSecurityQuestion = QStringLiteral("What is your favorite drink?");
+}
+
+int ItemStore::GetItemImage(const ItemRecord& item) const
+{
+    return GetItemImage(item, DueSoonThreshold(CurrentTime()));
+}
+
+int ItemStore::GetItemImage(const ItemRecord& item, Timestamp tThreshold) const
+{
+    if (item.m_bDeleted != 0)
+        return ImageDeleted;
+    int nCategory = -1;
+    for (size_t i = 0; i < m_categories.size(); ++i)
+    {
+        if (m_categories[i] == item.m_strCategory)
+        {
+            nCategory = static_cast<int>(i);
+            break;
+        }
+    }
+    if (nCategory < 0)
+        return 0; // an unknown category is never due soon
+    if (item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold)
+        return ImageDueSoon;
+    return nCategory;
+}
