@@ -1,0 +1,407 @@
+#include "ItemStore.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+QByteArray Hex(const char* hex)
+{
+    return QByteArray::fromHex(QByteArray(hex));
+}
+
+QByteArray Le32(quint32 v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<char>(v >> (8 * i));
+    return b;
+}
+
+// An item with something in every persisted member.
+ItemRecord RichItem(int n)
+{
+    ItemRecord item;
+    item.m_strCategory = n % 2 ? QStringLiteral("Credit Card") : QStringLiteral("No Such List");
+    item.m_strSummary = QString::fromUtf8("Summary %1 – naïve \U0001F511").arg(n);
+    item.m_bHasNextDue = n % 2;
+    item.m_tNextDue = n == 1 ? -86400 : 1268000000 + n;
+    for (int f = 0; f < (n == 0 ? 0 : n == 1 ? 5 : 7); ++f)
+        item.m_fields.push_back({QStringLiteral("Label %1").arg(f), QString(f * 40, QChar(u'a' + f))});
+    item.m_tCreated = -1 - n;
+    item.m_strDescription = QStringLiteral("line one\r\nline two %1").arg(n);
+    return item;
+}
+
+ItemStore RichStore(const QString& path)
+{
+    ItemStore store(path);
+    for (int i = 0; i < 3; ++i)
+        store.AddItem(RichItem(i));
+    store.SetCategories(StockCategories());
+    store.m_nTextMeMode = 1;
+    store.m_strEmail = QStringLiteral("me@example.org");
+    store.m_strPhoneNumber = QStringLiteral("5551234");
+    store.m_strCarrierSuffix = QStringLiteral("@sms.example.net");
+    store.m_strSecurityQuestion = QStringLiteral("Pet?");
+    store.m_strSecurityAnswer = QString::fromUtf8("Rex ünd Co");
+    store.m_bSecurityEnabled = 1;
+    return store;
+}
+
+// A different, recognisable content to load over.
+ItemStore PreviousStore(const QString& path)
+{
+    ItemStore store(path);
+    for (int i = 0; i < 4; ++i)
+    {
+        ItemRecord item;
+        item.m_strSummary = QStringLiteral("previous %1").arg(i);
+        item.m_bFound = 1;
+        store.AddItem(item);
+    }
+    store.SetCategories({"Old A", "Old B"});
+    store.m_strEmail = QStringLiteral("old@example.org");
+    store.m_strSecurityQuestion = QStringLiteral("Old?");
+    return store;
+}
+
+void ExpectSamePersisted(const ItemStore& a, const ItemStore& b)
+{
+    EXPECT_EQ(a.m_items, b.m_items);
+    EXPECT_EQ(a.m_categories, b.m_categories);
+    EXPECT_EQ(a.m_nTextMeMode, b.m_nTextMeMode);
+    EXPECT_EQ(a.m_strEmail, b.m_strEmail);
+    EXPECT_EQ(a.m_strPhoneNumber, b.m_strPhoneNumber);
+    EXPECT_EQ(a.m_strCarrierSuffix, b.m_strCarrierSuffix);
+    EXPECT_EQ(a.m_strSecurityQuestion, b.m_strSecurityQuestion);
+    EXPECT_EQ(a.m_strSecurityAnswer, b.m_strSecurityAnswer);
+    EXPECT_EQ(a.m_bSecurityEnabled, b.m_bSecurityEnabled);
+}
+
+StoreReadError::Kind LoadError(ItemStore& store, const QByteArray& bytes)
+{
+    try
+    {
+        store.Deserialize(bytes.constData(), bytes.size());
+    }
+    catch (const StoreReadError& e)
+    {
+        return e.GetKind();
+    }
+    ADD_FAILURE() << "loaded without an error";
+    return StoreReadError::Kind::Io;
+}
+
+QStringList FilesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+} // namespace
+
+TEST(DataFile, GoldenBytes)
+{
+    const ItemStore empty(QString{});
+    EXPECT_EQ(empty.Serialize(), Hex("00000000" "00000000" "00000000"
+                                     "FFFEFF00" "FFFEFF00" "FFFEFF00" "FFFEFF00" "FFFEFF00"
+                                     "00000000"));
+
+    ItemStore one(QString{});
+    ItemRecord other;
+    other.m_strCategory = QStringLiteral("Other");
+    one.AddItem(other);
+    const QByteArray record = one.Serialize().mid(4, 54);
+    EXPECT_EQ(record, Hex("FFFEFF05" "4F007400680065007200" "FFFEFF00" "00000000"
+                          "0A000080" "0000000000000000" "00000000"
+                          "0A000080" "0000000000000000" "FFFEFF00"));
+    EXPECT_EQ(one.Serialize().size(), 4 + 54 + 32);
+}
+
+TEST(DataFile, StringLengthForms)
+{
+    struct Case
+    {
+        int units;
+        const char* prefix;
+    } const cases[] = {
+        {0, "FFFEFF00"},
+        {5, "FFFEFF05"},
+        {254, "FFFEFFFE"},
+        {255, "FFFEFFFFFF00"},
+        {300, "FFFEFFFF2C01"},
+        {65533, "FFFEFFFFFDFF"},
+        {65534, "FFFEFFFFFFFFFEFF0000"},
+    };
+    for (const Case& c : cases)
+    {
+        ItemStore store(QString{});
+        store.SetCategories({QString(c.units, u'x')});
+        if (c.units == 0)
+            store.m_categories.push_back(QString()); // SetCategories drops empty names
+        const QByteArray bytes = store.Serialize();
+        const QByteArray prefix = Hex(c.prefix);
+        EXPECT_EQ(bytes.mid(8, prefix.size()), prefix) << c.units;
+        EXPECT_EQ(bytes.size(), 36 + prefix.size() + 2 * c.units) << c.units;
+
+        ItemStore back(QString{});
+        back.Deserialize(bytes.constData(), bytes.size());
+        ASSERT_EQ(back.GetCategoryCount(), 1);
+        EXPECT_EQ(back.GetCategory(0), store.m_categories[0]) << c.units;
+    }
+}
+
+TEST(DataFile, RoundTripsEveryPersistedMember)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+    ItemStore store = RichStore(path);
+    store.GetItem(0).m_strSummary = QString(65534, u'\u00e9');
+    store.GetItem(1).m_strDescription = QString(255, u'y');
+    store.GetItem(2).m_strSummary = QString(254, u'z');
+    store.GetItem(2).m_strCategory = QStringLiteral("In no list");
+    ASSERT_TRUE(store.Save());
+
+    ItemStore back = PreviousStore(path);
+    ASSERT_TRUE(back.Load());
+    ExpectSamePersisted(back, store);
+    for (const ItemRecord& item : back.m_items)
+        EXPECT_EQ(item.m_bFound, 0); // flags from before the load are gone
+
+    // Scrambled members are not readable in the file; plain ones are.
+    const QByteArray bytes = ReadAll(path);
+    auto utf16 = [](const QString& s) {
+        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    };
+    EXPECT_FALSE(bytes.contains(utf16(QStringLiteral("line one"))));
+    EXPECT_FALSE(bytes.contains(utf16(QStringLiteral("Rex"))));
+    EXPECT_TRUE(bytes.contains(utf16(QStringLiteral("me@example.org"))));
+}
+
+TEST(DataFile, ReadsEightBitStringsAndOldTimesAndWritesTheCurrentForms)
+{
+    const QByteArray bytes =
+        Le32(1) +
+        Hex("03809FE9") +                         // category, 8-bit: € Ÿ é
+        Hex("00") +                               // empty summary, 8-bit
+        Le32(1) + Le32(0xFFFFFFFF) +              // has next due; a 32-bit time of -1
+        Le32(1) + Hex("0355524C") + Hex("00") +   // one field "URL" with an empty value
+        Le32(1268000000) +                        // created, 32-bit
+        Hex("FFFEFF00") +                         // description, tagged
+        Le32(2) + Hex("026869") +                 // categories "hi" and, with a 16-bit
+        Hex("FF0400") + QByteArray("abcd") +      // length after 0xFF, "abcd"
+        Le32(0) + Hex("00") + Hex("00") + Hex("00") + Hex("00") + Hex("00") + Le32(0) +
+        QByteArray("trailing bytes are ignored");
+
+    ItemStore store(QString{});
+    store.Deserialize(bytes.constData(), bytes.size());
+    ASSERT_EQ(store.GetItemCount(), 1);
+    const ItemRecord& item = store.GetItem(0);
+    EXPECT_EQ(item.m_strCategory, QString::fromUtf8("€Ÿé"));
+    EXPECT_EQ(item.m_tNextDue, -1);
+    EXPECT_EQ(item.m_tCreated, 1268000000);
+    ASSERT_EQ(item.m_fields.size(), 1u);
+    EXPECT_EQ(item.m_fields[0].m_strLabel, QStringLiteral("URL"));
+    EXPECT_EQ(store.m_categories, (std::vector<QString>{"hi", "abcd"}));
+
+    // Written back in the tagged 16-bit form with 12-byte times.
+    const QByteArray saved = store.Serialize();
+    EXPECT_EQ(saved.mid(4, 10), Hex("FFFEFF03AC207801E900"));
+    EXPECT_TRUE(saved.contains(Hex("0A000080FFFFFFFFFFFFFFFF")));
+    ItemStore again(QString{});
+    again.Deserialize(saved.constData(), saved.size());
+    ExpectSamePersisted(again, store);
+}
+
+TEST(DataFile, MissingFileGivesTheStockContent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("none.dat"));
+    ItemStore store = RichStore(path); // Revert with no file: exactly the stock content
+    EXPECT_FALSE(store.Load());
+    EXPECT_EQ(store.GetItemCount(), 0);
+    const QStringList stock = StockCategories();
+    EXPECT_EQ(store.m_categories, (std::vector<QString>(stock.begin(), stock.end())));
+    EXPECT_EQ(store.m_nTextMeMode, 0);
+    EXPECT_TRUE(store.m_strEmail.isEmpty() && store.m_strPhoneNumber.isEmpty() &&
+                store.m_strCarrierSuffix.isEmpty() && store.m_strSecurityAnswer.isEmpty());
+    EXPECT_EQ(store.m_strSecurityQuestion, QStringLiteral("What is your favorite drink?"));
+    EXPECT_EQ(store.m_bSecurityEnabled, 0);
+    EXPECT_EQ(store.GetFilePath(), path);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    ASSERT_TRUE(store.Save());
+    ItemStore back(path);
+    EXPECT_TRUE(back.Load());
+    ExpectSamePersisted(back, store);
+
+    ItemStore folder(dir.path()); // a folder is not a data file
+    EXPECT_FALSE(folder.Load());
+}
+
+// Every prefix of a rich file fails with a read error and leaves exactly what was read
+// before the failing element, the rest as it was.
+TEST(DataFile, TruncationSweep)
+{
+    const ItemStore full = RichStore(QString{});
+    const QByteArray bytes = full.Serialize();
+    const ItemStore previous = PreviousStore(QString{});
+
+    // Where each element ends.
+    std::vector<qint64> itemEnd;
+    {
+        ItemStore partial(QString{});
+        for (const ItemRecord& item : full.m_items)
+        {
+            partial.AddItem(item);
+            itemEnd.push_back(partial.Serialize().size() - 32);
+        }
+    }
+    auto strBytes = [](const QString& s) { return qint64(4 + 2 * s.size()); };
+    const qint64 countEnd = itemEnd.back() + 4;
+    std::vector<qint64> nameEnd;
+    qint64 at = countEnd;
+    for (const QString& name : full.m_categories)
+        nameEnd.push_back(at += strBytes(name));
+    const qint64 modeEnd = at + 4;
+    const qint64 emailEnd = modeEnd + strBytes(full.m_strEmail);
+    const qint64 phoneEnd = emailEnd + strBytes(full.m_strPhoneNumber);
+    const qint64 suffixEnd = phoneEnd + strBytes(full.m_strCarrierSuffix);
+    const qint64 questionEnd = suffixEnd + strBytes(full.m_strSecurityQuestion);
+    const qint64 answerEnd = questionEnd + strBytes(full.m_strSecurityAnswer);
+    ASSERT_EQ(answerEnd + 4, bytes.size());
+
+    for (qint64 cut = 0; cut < bytes.size(); ++cut)
+    {
+        SCOPED_TRACE(cut);
+        ItemStore store = previous;
+        LoadError(store, bytes.left(cut));
+
+        const bool countAccepted = cut >= 4 + 3 * 19;
+        if (!countAccepted)
+        {
+            EXPECT_EQ(store.m_items, previous.m_items);
+        }
+        else
+        {
+            ASSERT_EQ(store.GetItemCount(), 3);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(store.GetItem(k), cut >= itemEnd[k] ? full.m_items[k] : previous.m_items[k]);
+        }
+        // A count whose names cannot fit in what is left is refused before anything changes.
+        if (cut < countEnd + full.GetCategoryCount())
+            EXPECT_EQ(store.m_categories, previous.m_categories);
+        else if (cut >= nameEnd.back())
+            EXPECT_EQ(store.m_categories, full.m_categories);
+        else
+            EXPECT_EQ(store.GetCategoryCount(), full.GetCategoryCount());
+        EXPECT_EQ(store.m_nTextMeMode, cut >= modeEnd ? full.m_nTextMeMode : previous.m_nTextMeMode);
+        EXPECT_EQ(store.m_strEmail, cut >= emailEnd ? full.m_strEmail : previous.m_strEmail);
+        EXPECT_EQ(store.m_strCarrierSuffix,
+                  cut >= suffixEnd ? full.m_strCarrierSuffix : previous.m_strCarrierSuffix);
+        EXPECT_EQ(store.m_strSecurityAnswer,
+                  cut >= answerEnd ? full.m_strSecurityAnswer : previous.m_strSecurityAnswer);
+        EXPECT_EQ(store.m_bSecurityEnabled, previous.m_bSecurityEnabled);
+    }
+
+    ItemStore store = previous;
+    store.Deserialize(bytes.constData(), bytes.size());
+    ExpectSamePersisted(store, full);
+}
+
+TEST(DataFile, EndOfFileMessageAndLoadThroughTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.dat"));
+    WriteAll(path, Hex("0100"));
+    ItemStore store(path);
+    try
+    {
+        store.Load();
+        FAIL() << "a short file loaded";
+    }
+    catch (const StoreReadError& e)
+    {
+        EXPECT_EQ(e.GetKind(), StoreReadError::Kind::EndOfFile);
+        EXPECT_EQ(e.GetMessage(),
+                  QStringLiteral("An attempt was made to access an unnamed file past its end."));
+    }
+}
+
+TEST(DataFile, CountsAndLengthsTheFileCannotHoldAreRejectedBeforeAllocating)
+{
+    const QByteArray tail = Le32(0) + Hex("00000000") + Hex("0000000000") + Le32(0);
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+    } const cases[] = {
+        {"item count", Le32(0xFFFFFFFF) + tail},
+        {"category count", Le32(0) + Le32(0x7FFFFFFF) + tail},
+        {"field count", Le32(1) + Hex("00" "00" "00000000" "00000000") + Le32(0x40000000) +
+                            QByteArray(40, 0)},
+        {"16-bit length", Le32(0) + Le32(1) + Hex("FFFEFFFFE803") + QByteArray(100, 'a')},
+        {"8-bit length", Le32(0) + Le32(1) + Hex("FFFFFF") + Le32(0xFFFFFFFE) + tail},
+        {"32-bit length 0x80000000", Le32(0) + Le32(1) + Hex("FFFEFFFFFFFF") + Le32(0x80000000)},
+        {"64-bit length", Le32(0) + Le32(1) + Hex("FFFEFFFFFFFF") + Le32(0xFFFFFFFF) +
+                              Hex("0000008000000000")},
+    };
+    for (const Case& c : cases)
+    {
+        ItemStore store = PreviousStore(QString{});
+        EXPECT_EQ(LoadError(store, c.bytes), StoreReadError::Kind::BadFormat) << c.what;
+    }
+}
+
+TEST(DataFile, NewFilesAreOwnerOnlyAndExistingFilesKeepTheirPermissions)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+    const ItemStore store = RichStore(path);
+    ASSERT_TRUE(store.Save());
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(store.Save());
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("Quillkeeper.dat")});
+}
+
+TEST(DataFile, SaveBelowARegularFileFailsAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("plain"));
+    WriteAll(blocker, "x");
+    const QString path = blocker + QStringLiteral("/Quillkeeper.dat");
+    const ItemStore store = RichStore(path);
+    QString error;
+    EXPECT_FALSE(store.Save(&error));
+    EXPECT_EQ(error, QStringLiteral("All or part of the path %1 is invalid.").arg(path));
+    EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("plain")});
+    EXPECT_EQ(ReadAll(blocker), QByteArray("x"));
+}
+
+TEST(DataFile, SaveOnAFullDiskKeepsThePreviousFile)
+{
+    FullFilesystem fs;
+    if (!fs.IsMounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const QString path = fs.Path() + QStringLiteral("/Quillkeeper.dat");
+    ItemStore store = RichStore(path);
+    ASSERT_TRUE(store.Save());
+    const QByteArray before = ReadAll(path);
+
+    store.GetItem(0).m_strDescription = QString(64 * 1024, u'd');
+    QString error;
+    EXPECT_FALSE(store.Save(&error));
+    EXPECT_EQ(error, QStringLiteral("Disk full while accessing %1.").arg(path));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(FilesIn(fs.Path()), QStringList{QStringLiteral("Quillkeeper.dat")});
+}
