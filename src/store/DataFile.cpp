@@ -113,6 +113,11 @@ public:
         QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(text.data());
         const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        if (bWide && bScrambled)
+        {
+            UnscrambleFromBytes(reinterpret_cast<const char*>(in), text.size(), out);
+            return text;
+        }
         if (bWide)
         {
             if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
@@ -120,15 +125,13 @@ public:
             else
                 for (qint64 i = 0; i < units; ++i)
                     out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+            return text;
         }
-        else
-        {
-            for (qint64 i = 0; i < units; ++i)
-                out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
-        }
-        if (bScrambled)
-            UnscrambleUnits(out, text.size());
-        return text;
+        for (qint64 i = 0; i < units; ++i)
+            out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
+        // Unscrambling works on units; an 8-bit string was converted to units first.
+        return bScrambled ? UnscrambleText(reinterpret_cast<const char16_t*>(text.utf16()), units)
+                          : text;
     }
 
 private:
@@ -164,112 +167,108 @@ private:
     const char* m_end;
 };
 
+// The tagged 16-bit form: 3 tag bytes, then the shortest length prefix, then the units.
+qint64 StringBytes(const QString& text)
+{
+    const quint64 n = static_cast<quint64>(text.size());
+    const qint64 prefix = n < 0xFF ? 1 : n <= 0xFFFD ? 3 : n <= 0xFFFFFFFEull ? 7 : 15;
+    return 3 + prefix + 2 * static_cast<qint64>(n);
+}
+
+qint64 SerializedBytes(const ItemStore& store)
+{
+    qint64 total = 4 + 4 + 4 + 4;
+    for (const ItemRecord& item : store.m_items)
+    {
+        total += StringBytes(item.m_strCategory) + StringBytes(item.m_strSummary) + 4 + 12 + 4 +
+                 12 + StringBytes(item.m_strDescription);
+        for (const LabeledField& f : item.m_fields)
+            total += StringBytes(f.m_strLabel) + StringBytes(f.m_strValue);
+    }
+    for (const QString& name : store.m_categories)
+        total += StringBytes(name);
+    return total + StringBytes(store.m_strEmail) + StringBytes(store.m_strPhoneNumber) +
+           StringBytes(store.m_strCarrierSuffix) + StringBytes(store.m_strSecurityQuestion) +
+           StringBytes(store.m_strSecurityAnswer);
+}
+
+// Writes into a buffer already sized to the exact length (SerializedBytes).
 class Writer
 {
 public:
-    explicit Writer(QByteArray& out) : m_out(out) {}
+    explicit Writer(char* p) : m_p(p) {}
 
-    void U32(quint32 v)
-    {
-        char b[4];
-        for (int i = 0; i < 4; ++i)
-            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        m_out.append(b, 4);
-    }
-    void I32(qint32 v) { U32(static_cast<quint32>(v)); }
-    void U64(quint64 v)
-    {
-        char b[8];
-        for (int i = 0; i < 8; ++i)
-            b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        m_out.append(b, 8);
-    }
+    void U32(quint32 v) { Le(v, 4); }
+    void I32(qint32 v) { Le(static_cast<quint32>(v), 4); }
     void Time(Timestamp t)
     {
-        U32(kTimeMarker);
-        U64(static_cast<quint64>(t));
+        Le(kTimeMarker, 4);
+        Le(static_cast<quint64>(t), 8);
     }
 
     // Always the tagged 16-bit form with the shortest length prefix.
     void String(const QString& text, bool bScrambled)
     {
         const quint64 n = static_cast<quint64>(text.size());
-        const char tag[3] = {'\xFF', '\xFE', '\xFF'};
-        m_out.append(tag, 3);
+        *m_p++ = '\xFF';
+        Le(0xFFFE, 2);
         if (n < 0xFF)
         {
-            m_out.append(static_cast<char>(n));
+            Le(n, 1);
         }
         else
         {
-            m_out.append('\xFF');
+            *m_p++ = '\xFF';
             if (n <= 0xFFFD)
             {
-                U16(static_cast<quint16>(n));
+                Le(n, 2);
             }
             else
             {
-                U16(0xFFFF);
+                Le(0xFFFF, 2);
                 if (n <= 0xFFFFFFFEull)
                 {
-                    U32(static_cast<quint32>(n));
+                    Le(n, 4);
                 }
                 else
                 {
-                    U32(0xFFFFFFFF);
-                    U64(n);
+                    Le(0xFFFFFFFF, 4);
+                    Le(n, 8);
                 }
             }
         }
         const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-        if (bScrambled && n > 0)
+        const qsizetype count = static_cast<qsizetype>(n);
+        if (bScrambled)
         {
-            m_scratch.assign(units, static_cast<size_t>(n));
-            ScrambleUnits(m_scratch.data(), static_cast<qsizetype>(n));
-            units = m_scratch.data();
+            ScrambleToBytes(units, count, m_p);
         }
-        Units(units, static_cast<qsizetype>(n));
-    }
-
-private:
-    void U16(quint16 v)
-    {
-        const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-        m_out.append(b, 2);
-    }
-    void Units(const char16_t* units, qsizetype n)
-    {
-        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        else if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
         {
-            m_out.append(reinterpret_cast<const char*>(units), n * 2);
+            std::memcpy(m_p, units, static_cast<size_t>(count) * 2);
         }
         else
         {
-            for (qsizetype i = 0; i < n; ++i)
-                U16(units[i]);
+            for (qsizetype i = 0; i < count; ++i)
+            {
+                m_p[2 * i] = static_cast<char>(units[i] & 0xFF);
+                m_p[2 * i + 1] = static_cast<char>(units[i] >> 8);
+            }
         }
+        m_p += 2 * count;
     }
 
-    QByteArray& m_out;
-    std::u16string m_scratch;
-};
+    const char* Position() const { return m_p; }
 
-// Bytes a record takes in the file, to size the output once.
-qint64 EstimateBytes(const ItemStore& store)
-{
-    auto str = [](const QString& s) { return qint64(11) + 2 * s.size(); };
-    qint64 total = 64;
-    for (const ItemRecord& item : store.m_items)
+private:
+    void Le(quint64 v, int bytes)
     {
-        total += str(item.m_strCategory) + str(item.m_strSummary) + str(item.m_strDescription) +
-                 4 + 12 + 4 + 12;
-        for (const LabeledField& f : item.m_fields)
-            total += str(f.m_strLabel) + str(f.m_strValue);
+        for (int i = 0; i < bytes; ++i)
+            *m_p++ = static_cast<char>((v >> (8 * i)) & 0xFF);
     }
-    for (const QString& name : store.m_categories)
-        total += str(name);
-    return total;
-}
+
+    char* m_p;
+};
 
 bool WriteAll(int fd, const char* p, qint64 n)
 {
@@ -291,9 +290,8 @@ bool WriteAll(int fd, const char* p, qint64 n)
 
 QByteArray ItemStore::Serialize() const
 {
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(EstimateBytes(*this)));
-    Writer w(bytes);
+    QByteArray bytes(static_cast<qsizetype>(SerializedBytes(*this)), Qt::Uninitialized);
+    Writer w(bytes.data());
     w.U32(static_cast<quint32>(m_items.size()));
     for (const ItemRecord& item : m_items)
     {
@@ -320,6 +318,7 @@ QByteArray ItemStore::Serialize() const
     w.String(m_strSecurityQuestion, false);
     w.String(m_strSecurityAnswer, true);
     w.I32(m_bSecurityEnabled);
+    Q_ASSERT(w.Position() == bytes.constData() + bytes.size());
     return bytes;
 }
 
@@ -379,12 +378,14 @@ bool ItemStore::Load()
         return false;
     }
 
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(st.st_size));
-    char buffer[1 << 16];
+    // Read straight into one buffer; the size is a hint, the file may change under us.
+    QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+    qint64 used = 0;
     for (;;)
     {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == bytes.size())
+            bytes.resize(bytes.size() + (1 << 16));
+        const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
         if (n == 0)
             break;
         if (n < 0)
@@ -395,9 +396,10 @@ bool ItemStore::Load()
             ::close(fd);
             throw StoreReadError(StoreReadError::Kind::Io, FileErrorMessage(err, m_strFilePath));
         }
-        bytes.append(buffer, n);
+        used += n;
     }
     ::close(fd);
+    bytes.truncate(static_cast<qsizetype>(used));
 
     Deserialize(bytes.constData(), bytes.size());
     return true;

@@ -1,5 +1,9 @@
 #include "ItemRecord.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 inline char16_t Fold(char16_t c)
@@ -7,7 +11,19 @@ inline char16_t Fold(char16_t c)
     return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
 }
 
-// Substring test that folds the haystack on the fly, so no folded copy is allocated.
+// Whether the folded haystack has the needle at position i (the first unit already matched).
+inline bool RestMatches(const char16_t* hs, const char16_t* nd, qsizetype n)
+{
+    for (qsizetype k = 1; k < n; ++k)
+    {
+        if (Fold(hs[k]) != nd[k])
+            return false;
+    }
+    return true;
+}
+
+// Substring test that folds the haystack on the fly, so no folded copy is allocated. The
+// scan for the needle's first unit looks at eight units at a time.
 bool ContainsFolded(const QString& haystack, const QString& needle)
 {
     const qsizetype n = needle.size();
@@ -19,14 +35,32 @@ bool ContainsFolded(const QString& haystack, const QString& needle)
     const char16_t* hs = reinterpret_cast<const char16_t*>(haystack.utf16());
     const char16_t* nd = reinterpret_cast<const char16_t*>(needle.utf16());
     const char16_t first = nd[0];
-    for (qsizetype i = 0; i + n <= h; ++i)
+    // A haystack unit folds to `first` when it is `first` or, for A-Z, its lower case.
+    const char16_t other =
+        (first >= u'A' && first <= u'Z') ? static_cast<char16_t>(first + (u'a' - u'A')) : first;
+    const qsizetype last = h - n; // the last position the needle can start at
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i vFirst = _mm_set1_epi16(static_cast<short>(first));
+    const __m128i vOther = _mm_set1_epi16(static_cast<short>(other));
+    for (; i + 8 <= last + 1; i += 8)
     {
-        if (Fold(hs[i]) != first)
-            continue;
-        qsizetype k = 1;
-        while (k < n && Fold(hs[i + k]) == nd[k])
-            ++k;
-        if (k == n)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hs + i));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(v, vFirst), _mm_cmpeq_epi16(v, vOther))));
+        while (mask != 0)
+        {
+            const qsizetype j = i + __builtin_ctz(mask) / 2;
+            if (RestMatches(hs + j, nd, n))
+                return true;
+            mask &= mask - 1; // each unit sets two bits
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+    {
+        if ((hs[i] == first || hs[i] == other) && RestMatches(hs + i, nd, n))
             return true;
     }
     return false;

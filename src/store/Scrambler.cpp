@@ -6,16 +6,19 @@ namespace
 constexpr quint16 kSeedAddend = 0x5A3C;
 constexpr quint16 kRotationModulus = 13;
 
-inline char16_t RotateRight(char16_t c, unsigned r)
+inline quint16 RotateRight(quint16 v, unsigned r)
 {
-    const unsigned v = c;
-    return static_cast<char16_t>(((v >> r) | (v << (16 - r))) & 0xFFFFu);
+    return static_cast<quint16>((v >> r) | (v << (16 - r)));
 }
 
-inline char16_t RotateLeft(char16_t c, unsigned r)
+inline quint16 RotateLeft(quint16 v, unsigned r)
 {
-    const unsigned v = c;
-    return static_cast<char16_t>(((v << r) | (v >> (16 - r))) & 0xFFFFu);
+    return static_cast<quint16>((v << r) | (v >> (16 - r)));
+}
+
+inline unsigned Rotation(quint16 s)
+{
+    return (s % kRotationModulus) + 1;
 }
 
 // The state starts from the length and advances by each scrambled unit, so both directions
@@ -24,27 +27,38 @@ inline quint16 Seed(qint64 n)
 {
     return static_cast<quint16>(static_cast<quint64>(n) + kSeedAddend);
 }
+
+inline quint16 LoadLe(const char* p)
+{
+    return static_cast<quint16>(static_cast<unsigned char>(p[0]) |
+                                (static_cast<unsigned char>(p[1]) << 8));
+}
+
+inline void StoreLe(char* p, quint16 v)
+{
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8);
+}
 } // namespace
 
-void ScrambleUnits(char16_t* units, qsizetype n)
+void ScrambleToBytes(const char16_t* in, qsizetype n, char* out)
 {
     quint16 s = Seed(n);
     for (qsizetype i = 0; i < n; ++i)
     {
-        const unsigned r = (s % kRotationModulus) + 1;
-        units[i] = RotateRight(units[i], r);
-        s = static_cast<quint16>(s + units[i]);
+        const quint16 u = RotateRight(in[i], Rotation(s));
+        StoreLe(out + 2 * i, u);
+        s = static_cast<quint16>(s + u);
     }
 }
 
-void UnscrambleUnits(char16_t* units, qsizetype n)
+void UnscrambleFromBytes(const char* in, qsizetype n, char16_t* out)
 {
     quint16 s = Seed(n);
     for (qsizetype i = 0; i < n; ++i)
     {
-        const unsigned r = (s % kRotationModulus) + 1;
-        const char16_t u = units[i];
-        units[i] = RotateLeft(u, r);
+        const quint16 u = LoadLe(in + 2 * i);
+        out[i] = RotateLeft(u, Rotation(s));
         s = static_cast<quint16>(s + u);
     }
 }
@@ -53,8 +67,12 @@ QString ScrambleText(const QString& text)
 {
     if (text.isEmpty())
         return QString();
-    QString out = text;
-    ScrambleUnits(reinterpret_cast<char16_t*>(out.data()), out.size());
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    ScrambleToBytes(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), bytes.data());
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < out.size(); ++i)
+        p[i] = LoadLe(bytes.constData() + 2 * i);
     return out;
 }
 
@@ -62,7 +80,10 @@ QString UnscrambleText(const char16_t* units, qint64 n)
 {
     if (n <= 0)
         return QString();
-    QString out(reinterpret_cast<const QChar*>(units), static_cast<qsizetype>(n));
-    UnscrambleUnits(reinterpret_cast<char16_t*>(out.data()), out.size());
+    QByteArray bytes(static_cast<qsizetype>(n) * 2, Qt::Uninitialized);
+    for (qint64 i = 0; i < n; ++i)
+        StoreLe(bytes.data() + 2 * i, units[i]);
+    QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
+    UnscrambleFromBytes(bytes.constData(), out.size(), reinterpret_cast<char16_t*>(out.data()));
     return out;
 }

@@ -13,6 +13,7 @@ inline QString UnscrambleText(const QString& scrambled)
                           scrambled.size());
 }
 
-// In-place forms used by the file reader and writer.
-void ScrambleUnits(char16_t* units, qsizetype n);
-void UnscrambleUnits(char16_t* units, qsizetype n);
+// The file reader's and writer's forms: scramble n units into little-endian bytes, and
+// unscramble n little-endian units into memory, in one pass each.
+void ScrambleToBytes(const char16_t* in, qsizetype n, char* outLittleEndian);
+void UnscrambleFromBytes(const char* inLittleEndian, qsizetype n, char16_t* out);

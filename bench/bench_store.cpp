@@ -1,0 +1,135 @@
+// Load, save and keyword search at 100,000 items. Load and save are also reported as a ratio
+// to a plain read, or a plain write with fsync, of the same bytes in the same run.
+#include "BenchData.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kItems = 100000;
+using Clock = std::chrono::steady_clock;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString path;
+    ItemStore store{QString()};
+    QByteArray bytes;
+
+    Fixture()
+    {
+        path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+        store = MakeBenchStore(kItems, path);
+        bytes = store.Serialize();
+        store.Save();
+    }
+};
+
+Fixture& Data()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+void PlainRead(const QString& path, QByteArray& into)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    into.resize(0);
+    char buffer[1 << 16];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        into.append(buffer, n);
+    ::close(fd);
+}
+
+void PlainWrite(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0)
+    {
+        const ssize_t w = ::write(fd, p, static_cast<size_t>(std::min<qint64>(left, 1 << 20)));
+        if (w <= 0)
+            break;
+        p += w;
+        left -= w;
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void BM_Load(benchmark::State& state)
+{
+    Fixture& f = Data();
+    double load = 0, plain = 0;
+    QByteArray raw;
+    for (auto _ : state)
+    {
+        ItemStore store(f.path);
+        const auto a = Clock::now();
+        store.Load();
+        const auto b = Clock::now();
+        PlainRead(f.path, raw);
+        const auto c = Clock::now();
+        benchmark::DoNotOptimize(raw.data());
+        load += Seconds(a, b);
+        plain += Seconds(b, c);
+        state.SetIterationTime(Seconds(a, b));
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+    state.counters["MB"] = f.bytes.size() / 1e6;
+    state.counters["vs_plain_read"] = load / plain;
+}
+BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state)
+{
+    Fixture& f = Data();
+    const QString plainPath = f.dir.filePath(QStringLiteral("plain.bin"));
+    double save = 0, plain = 0;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        f.store.Save();
+        const auto b = Clock::now();
+        PlainWrite(plainPath, f.bytes);
+        const auto c = Clock::now();
+        save += Seconds(a, b);
+        plain += Seconds(b, c);
+        state.SetIterationTime(Seconds(a, b));
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+    state.counters["vs_plain_write_fsync"] = save / plain;
+}
+BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MatchesKeyword(benchmark::State& state)
+{
+    Fixture& f = Data();
+    const QString keyword = FoldKeyword(QStringLiteral("journal key"));
+    for (auto _ : state)
+    {
+        int hits = 0;
+        for (const ItemRecord& item : f.store.m_items)
+            hits += item.MatchesKeyword(keyword);
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_MatchesKeyword)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
