@@ -1,0 +1,87 @@
+#pragma once
+
+// Identifiers of the program's resources: dialog templates, controls, menu commands, bitmaps.
+// A control id is unique within its dialog only.
+
+// Standard dialog results and button ids.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+inline constexpr int IDC_STATIC = -1;
+
+// Dialog templates.
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_QUILLKEEPER_DIALOG = 102;
+inline constexpr int IDD_EDIT_ITEM = 103;
+
+// Icon and menu of the main window.
+inline constexpr int IDR_MAINFRAME = 128;
+
+// Bitmaps.
+inline constexpr int IDB_ADD = 137;
+inline constexpr int IDB_EDIT = 138;
+inline constexpr int IDB_EDIT_CATEGORY = 139;
+inline constexpr int IDB_DELETE = 140;
+inline constexpr int IDB_SAVE = 141;
+inline constexpr int IDB_TEXT_ME = 142;
+inline constexpr int IDB_PRINT = 143;
+inline constexpr int IDB_FIND = 144;
+inline constexpr int IDB_CHECKED = 145;
+inline constexpr int IDB_LOGO = 146;
+inline constexpr int IDB_LIST_IMAGES = 147;
+
+// Main window (dialog 102).
+inline constexpr int IDC_CATEGORY = 1001;
+inline constexpr int IDC_LIST_ITEMS = 1002;
+inline constexpr int IDC_BROWSER = 1003;
+inline constexpr int IDC_DELETE = 1004;
+inline constexpr int IDC_ADD = 1005;
+inline constexpr int IDC_EDIT = 1006;
+inline constexpr int IDC_TEXT_ME = 1007;
+inline constexpr int IDC_LOGO = 1008;
+
+// Item editor (dialog 103).
+inline constexpr int IDC_ITEM_CATEGORY = 1001;
+inline constexpr int IDC_LABEL1 = 1002;
+inline constexpr int IDC_LABEL2 = 1003;
+inline constexpr int IDC_LABEL3 = 1004;
+inline constexpr int IDC_LABEL4 = 1005;
+inline constexpr int IDC_LABEL5 = 1006;
+inline constexpr int IDC_SUMMARY = 1009;
+inline constexpr int IDC_VALUE1 = 1010;
+inline constexpr int IDC_VALUE2 = 1011;
+inline constexpr int IDC_VALUE3 = 1012;
+inline constexpr int IDC_VALUE4 = 1013;
+inline constexpr int IDC_DESCRIPTION = 1014;
+inline constexpr int IDC_VALUE5 = 1015;
+inline constexpr int IDC_CREATED = 1016;
+inline constexpr int IDC_HAS_NEXT_DUE = 1017;
+inline constexpr int IDC_NEXT_DUE = 1018;
+
+// Menu 128 commands.
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_REVERT = 32816;
+inline constexpr int ID_FILE_PRINT_SELECTED = 32803;
+inline constexpr int ID_EXPORT_HTML = 32807;
+inline constexpr int ID_EXPORT_TEXT = 32806;
+inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_EDIT_ADD = 32777;
+inline constexpr int ID_EDIT_EDIT = 32778;
+inline constexpr int ID_EDIT_DELETE = 32779;
+inline constexpr int ID_EDIT_DUPLICATE = 32780;
+inline constexpr int ID_EDIT_CATEGORY = 32796;
+inline constexpr int ID_TOOLS_FIND = 32772;
+inline constexpr int ID_TOOLS_TEXT_ME = 32815;
+inline constexpr int ID_TOOLS_CHECK_NEXT_DUE = 32818;
+inline constexpr int ID_OPTIONS_TEXT_ME = 32811;
+inline constexpr int ID_OPTIONS_SECURITY = 32812;
+inline constexpr int ID_OPTIONS_OTHER = 32797;
+inline constexpr int ID_WINDOW_CENTER = 32784;
+inline constexpr int ID_WINDOW_RIGHT_TOP = 32791;
+inline constexpr int ID_WINDOW_RIGHT_BOTTOM = 32790;
+inline constexpr int ID_WINDOW_LEFT_TOP = 32792;
+inline constexpr int ID_WINDOW_LEFT_BOTTOM = 32793;
+inline constexpr int ID_WINDOW_SHORTCUT = 32819;
+inline constexpr int ID_HELP_ONLINE = 32782;
+inline constexpr int ID_HELP_ABOUT = 32783;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// A dialog described as data: its controls with ids, kinds, texts and positions in dialog
+// units, listed in tab order. The tables themselves live in res/.
+
+enum class ControlKind
+{
+    PushButton,
+    CheckBox,
+    RadioButton,
+    Label,      // static text
+    Picture,    // static bitmap; `resource` names the bitmap
+    Edit,
+    ComboList,  // drop-down list: pick only, no typing
+    ListView,   // report view
+    DatePicker, // date shown, calendar pop-up, keeps the time of day
+    Browser,    // HTML pane
+    GroupBox,
+};
+
+enum ControlStyle : unsigned
+{
+    StyleNone = 0,
+    StyleDefault = 1u << 0,      // default push button
+    StyleMultiLine = 1u << 1,    // edit
+    StyleVScroll = 1u << 2,      // edit, combo
+    StylePassword = 1u << 3,     // edit
+    StyleAutoHScroll = 1u << 4,  // edit
+    StyleMultiSelect = 1u << 5,  // list view: several rows may be selected
+    StyleShowSelAlways = 1u << 6,// list view: selection shown without focus
+    StyleBorder = 1u << 7,
+    StyleGroup = 1u << 8,        // first of a radio group
+    StyleWrap = 1u << 9,         // label wraps its text
+};
+
+struct DialogControl
+{
+    int id;
+    ControlKind kind;
+    const char* text; // UTF-8
+    int x, y, w, h;   // dialog units
+    unsigned style = StyleNone;
+    int resource = 0; // bitmap of a Picture
+};
+
+enum class DialogFrame
+{
+    MainWindow, // caption, system menu, minimise box, shown in the task bar
+    Modal,      // caption, system menu, modal frame
+};
+
+struct DialogTemplate
+{
+    int id;
+    const char* caption;
+    int w, h; // client size, dialog units
+    const char* fontFace;
+    int pointSize;
+    DialogFrame frame;
+    std::vector<DialogControl> controls;
+};
+
+// The template with that id; a missing id is a programming error (std::out_of_range).
+const DialogTemplate& GetDialogTemplate(int nId);
+
+// Menus as data: a pop-up has children; an item has a command id; an entry with neither
+// text nor id is a separator.
+struct MenuEntry
+{
+    const char* text = nullptr;
+    int id = 0;
+    std::vector<MenuEntry> children;
+    bool IsSeparator() const { return text == nullptr; }
+    bool IsPopup() const { return !children.empty(); }
+};
+
+struct MenuTemplate
+{
+    int id;
+    std::vector<MenuEntry> popups;
+};
+
+const MenuTemplate& GetMenuTemplate(int nId);

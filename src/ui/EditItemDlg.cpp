@@ -1,0 +1,187 @@
+#include "EditItemDlg.h"
+
+#include "Resource.h"
+
+#include "Dates.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+namespace
+{
+
+const int kLabelIds[CEditItemDlg::kFieldCount] = {IDC_LABEL1, IDC_LABEL2, IDC_LABEL3, IDC_LABEL4, IDC_LABEL5};
+const int kValueIds[CEditItemDlg::kFieldCount] = {IDC_VALUE1, IDC_VALUE2, IDC_VALUE3, IDC_VALUE4, IDC_VALUE5};
+
+const char* const kTimeProperty = "qkTimestamp";
+const char* const kShownProperty = "qkShown";
+
+// The picker shows the local date and keeps the local time of day of what it was given.
+// Its QDateTime holds local wall-clock fields (UTC spec) so that Qt applies no zone rules.
+void SetPickerTime(QDateTimeEdit* pPicker, Timestamp t)
+{
+    LocalDateTime local{};
+    if (ToLocal(t, local))
+        pPicker->setDateTime(QDateTime(QDate(local.year, local.month, local.day),
+                                       QTime(local.hour, local.minute, local.second), Qt::UTC));
+    // Remember exactly what was given: an untouched picker gives it back unchanged, also when
+    // the local time is ambiguous or the value lies outside what the picker can show.
+    pPicker->setProperty(kTimeProperty, QVariant::fromValue<qint64>(t));
+    pPicker->setProperty(kShownProperty, pPicker->dateTime());
+}
+
+Timestamp GetPickerTime(const QDateTimeEdit* pPicker)
+{
+    const QDateTime shown = pPicker->dateTime();
+    if (pPicker->property(kShownProperty).toDateTime() == shown && pPicker->property(kTimeProperty).isValid())
+        return pPicker->property(kTimeProperty).value<qint64>();
+    const QDate d = shown.date();
+    const QTime tm = shown.time();
+    return FromLocal(LocalDateTime{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second()});
+}
+
+// Selects the first entry equal to strText without regard to case; appends it when none is.
+void SelectOrAppend(QComboBox* pCombo, const QString& strText)
+{
+    for (int i = 0; i < pCombo->count(); ++i)
+    {
+        if (pCombo->itemText(i).compare(strText, Qt::CaseInsensitive) == 0)
+        {
+            pCombo->setCurrentIndex(i);
+            return;
+        }
+    }
+    pCombo->addItem(strText);
+    pCombo->setCurrentIndex(pCombo->count() - 1);
+}
+
+} // namespace
+
+const QStringList& CEditItemDlg::LabelChoices()
+{
+    static const QStringList choices = {
+        QStringLiteral("URL"),  QStringLiteral("Username"),        QStringLiteral("Password"),
+        QStringLiteral("Repeat"), QStringLiteral("Name"),          QStringLiteral("Number"),
+        QStringLiteral("Expiration Date"), QStringLiteral("Security Code"), QStringLiteral("Other"),
+    };
+    return choices;
+}
+
+CEditItemDlg::CEditItemDlg(const std::vector<QString>& categories, QWidget* pParent)
+    : CDialog(IDD_EDIT_ITEM, pParent), m_pCategories(&categories), m_tNextDue(CurrentTime()),
+      m_tCreated(m_tNextDue)
+{
+    MapCommand(IDC_HAS_NEXT_DUE, [this] { OnNextDueCheck(); });
+}
+
+void CEditItemDlg::SetFromItem(const ItemRecord& item)
+{
+    m_strCategory = item.m_strCategory;
+    m_strSummary = item.m_strSummary;
+    m_bHasNextDue = item.m_bHasNextDue;
+    m_tNextDue = item.m_tNextDue;
+    m_tCreated = item.m_tCreated;
+    m_strDescription = item.m_strDescription;
+    for (int j = 0; j < kFieldCount; ++j)
+    {
+        if (static_cast<size_t>(j) < item.m_fields.size())
+        {
+            m_strLabels[j] = item.m_fields[j].m_strLabel;
+            m_strValues[j] = item.m_fields[j].m_strValue;
+        }
+    }
+}
+
+void CEditItemDlg::CopyToItem(ItemRecord& item) const
+{
+    item.m_strCategory = m_strCategory;
+    item.m_strSummary = m_strSummary;
+    item.m_bHasNextDue = m_bHasNextDue;
+    item.m_tNextDue = m_tNextDue;
+    item.m_tCreated = m_tCreated;
+    item.m_strDescription = m_strDescription;
+    item.m_fields.resize(kFieldCount);
+    for (int j = 0; j < kFieldCount; ++j)
+    {
+        item.m_fields[j].m_strLabel = m_strLabels[j];
+        item.m_fields[j].m_strValue = m_strValues[j];
+    }
+}
+
+bool CEditItemDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    for (const QString& name : *m_pCategories)
+        m_cbCategory->addItem(name);
+    if (m_strCategory.isEmpty())
+        m_cbCategory->setCurrentIndex(m_cbCategory->count() > 0 ? 0 : -1);
+    else
+        SelectOrAppend(m_cbCategory, m_strCategory);
+
+    const QStringList& choices = LabelChoices();
+    for (int j = 0; j < kFieldCount; ++j)
+    {
+        m_cbLabels[j]->addItems(choices);
+        if (m_strLabels[j].isEmpty())
+            m_cbLabels[j]->setCurrentIndex(j);
+        else
+            SelectOrAppend(m_cbLabels[j], m_strLabels[j]);
+    }
+
+    m_dtNextDue->setEnabled(m_bHasNextDue != 0);
+    SetPickerTime(m_dtNextDue, m_tNextDue);
+    SetPickerTime(m_dtCreated, m_tCreated);
+
+    // The description box leaves Enter to the dialog, which presses OK.
+    GetDlgItem(IDC_DESCRIPTION)->installEventFilter(this);
+    return true;
+}
+
+void CEditItemDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Control(dx, IDC_ITEM_CATEGORY, m_cbCategory);
+    DDX_Text(dx, IDC_SUMMARY, m_strSummary);
+    DDX_Check(dx, IDC_HAS_NEXT_DUE, m_bHasNextDue);
+    DDX_Control(dx, IDC_NEXT_DUE, m_dtNextDue);
+    for (int j = 0; j < kFieldCount; ++j)
+        DDX_Control(dx, kLabelIds[j], m_cbLabels[j]);
+    for (int j = 0; j < kFieldCount; ++j)
+        DDX_Text(dx, kValueIds[j], m_strValues[j]);
+    DDX_Control(dx, IDC_CREATED, m_dtCreated);
+    DDX_Text(dx, IDC_DESCRIPTION, m_strDescription);
+    if (dx.m_bSaveAndValidate)
+    {
+        // A disabled picker still holds a date, and it is taken as well.
+        m_tNextDue = GetPickerTime(m_dtNextDue);
+        m_tCreated = GetPickerTime(m_dtCreated);
+        for (int j = 0; j < kFieldCount; ++j)
+            m_strLabels[j] = m_cbLabels[j]->currentIndex() >= 0 ? m_cbLabels[j]->currentText() : QString();
+        m_strCategory = m_cbCategory->currentIndex() >= 0 ? m_cbCategory->currentText() : QString();
+    }
+}
+
+void CEditItemDlg::OnNextDueCheck()
+{
+    UpdateData(true);
+    m_dtNextDue->setEnabled(m_bHasNextDue != 0);
+}
+
+bool CEditItemDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::KeyPress && pWatched == GetDlgItem(IDC_DESCRIPTION))
+    {
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter)
+        {
+            if (pKey->modifiers() & Qt::ControlModifier)
+                static_cast<QPlainTextEdit*>(pWatched)->insertPlainText(QStringLiteral("\n"));
+            else
+                OnCommand(IDOK);
+            return true;
+        }
+    }
+    return CDialog::eventFilter(pWatched, pEvent);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Dialog.h"
+
+#include "ItemRecord.h"
+#include "Timestamp.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QComboBox;
+class QDateTimeEdit;
+
+// The editor of one item: category, summary, next due date, five labeled fields, created date
+// and description. Works on its own copies; the caller takes the values back after OK.
+class CEditItemDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kFieldCount = 5;
+    // The label choices, in list order.
+    static const QStringList& LabelChoices();
+
+    explicit CEditItemDlg(const std::vector<QString>& categories, QWidget* pParent = nullptr);
+
+    // Before the dialog runs: the record's values become the dialog's.
+    void SetFromItem(const ItemRecord& item);
+    // After OK: the dialog's values go into the record, which then has exactly five fields.
+    // Its deleted and found marks are left alone.
+    void CopyToItem(ItemRecord& item) const;
+
+    const std::vector<QString>* m_pCategories;
+    Timestamp m_tNextDue;
+    Timestamp m_tCreated;
+    QString m_strLabels[kFieldCount];
+    QString m_strCategory;
+    QComboBox* m_cbCategory = nullptr;
+    QString m_strSummary;
+    qint32 m_bHasNextDue = 0;
+    QDateTimeEdit* m_dtNextDue = nullptr;
+    QComboBox* m_cbLabels[kFieldCount] = {};
+    QString m_strValues[kFieldCount];
+    QDateTimeEdit* m_dtCreated = nullptr;
+    QString m_strDescription;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    void OnNextDueCheck();
+};

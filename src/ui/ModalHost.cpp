@@ -1,0 +1,126 @@
+#include "ModalHost.h"
+
+#include "Dialog.h"
+
+#include "Resource.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace
+{
+
+IModalHost* g_pHost = nullptr;
+
+CRealModalHost& RealHost()
+{
+    static CRealModalHost host;
+    return host;
+}
+
+} // namespace
+
+IModalHost& ModalHost() { return g_pHost ? *g_pHost : RealHost(); }
+
+IModalHost* SetModalHost(IModalHost* pHost)
+{
+    IModalHost* pPrevious = g_pHost;
+    g_pHost = pHost;
+    return pPrevious;
+}
+
+int CRealModalHost::RunDialog(CDialog& dlg)
+{
+    if (!dlg.Create())
+        return dlg.result();
+    return dlg.exec();
+}
+
+int CRealModalHost::ShowMessageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(request.pParent);
+    box.setWindowTitle(request.strCaption);
+    box.setText(request.strText);
+    box.setTextFormat(Qt::PlainText);
+    switch (request.icon)
+    {
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    switch (request.buttons)
+    {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    }
+    switch (box.exec())
+    {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        // A Yes/No box closed without an answer counts as No; the others as Cancel.
+        return request.buttons == MsgButtons::YesNo ? IDNO
+               : request.buttons == MsgButtons::Ok  ? IDOK
+                                                    : IDCANCEL;
+    }
+}
+
+QString CRealModalHost::PickFolder(const FileDialogRequest& request)
+{
+    return QFileDialog::getExistingDirectory(request.pParent, request.strTitle, request.strDirectory);
+}
+
+QString CRealModalHost::PickSaveFile(const FileDialogRequest& request)
+{
+    QFileDialog dlg(request.pParent, request.strTitle, request.strDirectory, request.strFilter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(request.strDefaultSuffix);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+void CRealModalHost::PrintPreview(QWidget* pParent, QTextDocument& document)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer, pParent);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
+                     [&document](QPrinter* p) { document.print(p); });
+    dlg.exec();
+}
+
+bool CRealModalHost::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }

@@ -1,0 +1,28 @@
+#include "Resources.h"
+
+#include <QString>
+
+static void InitBitmapResources()
+{
+    // The resources live in a static library: register them before the first use.
+    static const bool bDone = [] {
+        Q_INIT_RESOURCE(Bitmaps);
+        return true;
+    }();
+    (void)bDone;
+}
+
+QPixmap LoadBitmapResource(int nId)
+{
+    InitBitmapResources();
+    return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(nId));
+}
+
+std::vector<QPixmap> LoadImageStrip(int nId, int nImageWidth)
+{
+    const QPixmap strip = LoadBitmapResource(nId);
+    std::vector<QPixmap> images;
+    for (int x = 0; x + nImageWidth <= strip.width(); x += nImageWidth)
+        images.push_back(strip.copy(x, 0, nImageWidth, strip.height()));
+    return images;
+}

@@ -1,0 +1,42 @@
+// GUI tests: a QApplication on the offscreen platform, with every per-user folder pointed at a
+// temporary folder so that no test touches the real user's files.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    bool bListOnly = false;
+    for (int i = 1; i < argc; ++i)
+        bListOnly = bListOnly || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    ::testing::InitGoogleTest(&argc, argv);
+    if (bListOnly)
+        return RUN_ALL_TESTS();
+
+    // The GUI tests run without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    const QByteArray root = QFile::encodeName(home.path());
+    for (const char* dir : {"config", "data", "runtime", "Desktop", "cache"})
+        QDir(home.path()).mkpath(QString::fromLatin1(dir));
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+    qputenv("XDG_DESKTOP_DIR", root + "/Desktop");
+    QFile::setPermissions(home.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
+                          QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
