@@ -1,0 +1,80 @@
+#include "AppInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace
+{
+QString& ProgramPathOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString ReadProcSelfExe()
+{
+    std::vector<char> buffer(4096);
+    for (;;)
+    {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return {};
+        if (static_cast<size_t>(n) < buffer.size())
+            return QFile::decodeName(QByteArray(buffer.data(), n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+} // namespace
+
+QString ProgramPath()
+{
+    if (!ProgramPathOverride().isEmpty())
+        return ProgramPathOverride();
+    QString path = ReadProcSelfExe();
+    if (path.isEmpty() && QCoreApplication::instance() != nullptr)
+        path = QCoreApplication::applicationFilePath();
+    return path;
+}
+
+static QString ProgramFileName()
+{
+    const QString path = ProgramPath();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString ApplicationName()
+{
+    const QString name = ProgramFileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString DataFileName()
+{
+    return ProgramFileName() + QStringLiteral(".dat");
+}
+
+QString UserDataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QLatin1Char('/') + QLatin1String(OrganizationName)
+                           + QLatin1Char('/') + ApplicationName();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+ScopedProgramPath::ScopedProgramPath(const QString& strPath) : m_strPrevious(ProgramPathOverride())
+{
+    ProgramPathOverride() = strPath;
+}
+
+ScopedProgramPath::~ScopedProgramPath()
+{
+    ProgramPathOverride() = m_strPrevious;
+}

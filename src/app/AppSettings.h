@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+// The host of our web server: the Text Me relay script and the online help page live there.
+inline constexpr char DefaultRelayHost[] = "www.tarnwick.com";
+
+// Sections and values of the per-user settings.
+inline constexpr char SectionWindowGeometry[] = "WindowGeometry";
+inline constexpr char SectionSetting[] = "Setting";
+inline constexpr char EntryLeft[] = "Left";
+inline constexpr char EntryTop[] = "Top";
+inline constexpr char EntryDataLocationOption[] = "DataLocationOption";
+inline constexpr char EntryDataLocationPath[] = "DataLocationPath";
+inline constexpr char EntryStartup[] = "Startup";
+inline constexpr char EntryRelayHost[] = "RelayHost";
+
+// The per-user settings: an INI file <config home>/Tarnwick Software/<application name>.conf.
+// A value that is missing or cannot be read as its type gives the default; values are
+// created only by writes, and every write reaches the file before it returns.
+class AppSettings
+{
+public:
+    // The settings of the running program; the file's place is taken from the environment now.
+    AppSettings();
+    explicit AppSettings(const QString& strFilePath);
+
+    static QString DefaultFilePath();
+    const QString& GetFilePath() const { return m_strFilePath; }
+
+    int GetProfileInt(const QString& strSection, const QString& strEntry, int nDefault) const;
+    QString GetProfileString(const QString& strSection, const QString& strEntry,
+                             const QString& strDefault) const;
+    // True when the value was stored.
+    bool WriteProfileInt(const QString& strSection, const QString& strEntry, int nValue);
+    bool WriteProfileString(const QString& strSection, const QString& strEntry,
+                            const QString& strValue);
+
+    // "WindowGeometry": the main window's top-left corner, (0, 0) by default.
+    QPoint GetWindowPosition() const;
+    bool WriteWindowPosition(QPoint pt);
+
+    // "Setting"
+    int GetDataLocationOption() const; // 0 beside the program, anything else the chosen folder
+    bool WriteDataLocationOption(int nOption);
+    QString GetDataLocationPath() const; // the chosen folder, "" by default
+    bool WriteDataLocationPath(const QString& strPath);
+    int GetStartup() const; // non-zero: start the program at log-on
+    bool WriteStartup(int bStartup);
+    QString GetRelayHost() const; // DefaultRelayHost when missing or empty
+    bool WriteRelayHost(const QString& strHost);
+
+private:
+    QString m_strFilePath;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class AppSettings;
+
+// The data file's path from the settings "DataLocationOption" and "DataLocationPath":
+// <chosen folder>/<data file name> when a folder is chosen and usable (a data file is there,
+// or an empty file can be created there and is deleted at once), otherwise beside the program
+// (or in the per-user data folder when the program's folder cannot be written). Sets
+// strDataFolder to the folder used and stores the option in effect (0 after a fallback).
+QString ResolveDataFilePath(AppSettings& settings, QString& strDataFolder);
+QString ResolveDataFilePath(QString& strDataFolder);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The question asked before a shortcut is made.
+inline constexpr char CreateShortcutQuestion[] = "Would you like to create a shortcut on Desktop?";
+inline constexpr char ShortcutDescription[] = "Quillkeeper - Tarnwick Software";
+inline constexpr char ShortcutFileName[] = "Quillkeeper.desktop";
+// The program's icon, embedded in the program.
+inline constexpr char ProgramIconResource[] = ":/icons/Quillkeeper.png";
+
+// The user's desktop folder, or "" when there is none.
+QString GetDesktopFolderPath();
+
+// The program's icon as a file a desktop entry can name (written into the per-user data
+// folder); "" when it could not be written.
+QString ProgramIconFile();
+
+// Writes "Quillkeeper.desktop", an executable launcher of the running program, into the
+// desktop folder, replacing one that is there. Without a desktop folder, or when writing
+// fails, nothing is made and nothing is said.
+void CreateDesktopShortcut();

@@ -1,0 +1,70 @@
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// A folder of our own below the shared temporary folder: created private, and used only
+// when it is a real folder owned by us (not a link someone else planted).
+QString PrivateTempFolder()
+{
+    const QString strFolder =
+        QDir::tempPath() + QStringLiteral("/TarnwickSoftware-%1").arg(::geteuid());
+    const QByteArray path = QFile::encodeName(strFolder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return {};
+    return strFolder;
+}
+} // namespace
+
+QString SingleInstanceLock::LockFilePath()
+{
+    QString strFolder = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+    if (strFolder.isEmpty() || !QDir::isAbsolutePath(strFolder) || !QFileInfo(strFolder).isDir())
+        strFolder = PrivateTempFolder();
+    if (strFolder.isEmpty())
+        return {};
+    return strFolder + QLatin1Char('/') + QLatin1String(SingleInstanceName);
+}
+
+SingleInstanceLock::Result SingleInstanceLock::Acquire()
+{
+    if (m_fd >= 0)
+        return Result::Acquired;
+    const QString strPath = LockFilePath();
+    if (strPath.isEmpty())
+        return Result::Unavailable;
+    // Close-on-exec: a program we start (a browser, say) must not inherit the lock and keep
+    // it after we end.
+    const int fd = ::open(QFile::encodeName(strPath).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Result::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        m_fd = fd;
+        return Result::Acquired;
+    }
+    const int nError = errno;
+    ::close(fd);
+    return nError == EWOULDBLOCK ? Result::AlreadyRunning : Result::Unavailable;
+}
+
+SingleInstanceLock::~SingleInstanceLock()
+{
+    // The file stays: removing it would let a newcomer lock a fresh file while an old
+    // holder still has the removed one.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}

@@ -1,0 +1,91 @@
+#include "AppSettings.h"
+#include "DataLocation.h"
+#include "UserEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A regular file: nothing can be created below it, whoever runs the test.
+constexpr const char* Blocker = "blocker";
+
+struct Case
+{
+    const char* name;
+    std::optional<int> option;     // "DataLocationOption" before, if stored
+    std::optional<QString> folder; // "DataLocationPath" before, if stored
+    QString program;               // the program file
+    bool bDataFileInFolder;        // a data file already in the chosen folder
+    QString expectedPath;
+    QString expectedFolder;
+    int expectedOption;
+};
+} // namespace
+
+TEST(ResolveDataFilePath, ChoosesTheFolderAndStoresTheOptionInEffect)
+{
+    const QString userFolder = QStringLiteral("$T/data/Tarnwick Software/Quillkeeper");
+    const Case cases[] = {
+        {"no settings", {}, {}, "$T/bin/Quillkeeper", false,
+         "$T/bin/Quillkeeper.dat", "$T/bin", 0},
+        {"program file with an extension", {}, {}, "$T/bin/Quillkeeper.exe", false,
+         "$T/bin/Quillkeeper.exe.dat", "$T/bin", 0},
+        {"chosen writable folder without a data file", 1, "$T/chosen", "$T/bin/Quillkeeper",
+         false, "$T/chosen/Quillkeeper.dat", "$T/chosen", 1},
+        {"chosen folder with a data file", 4, "$T/chosen", "$T/bin/Quillkeeper", true,
+         "$T/chosen/Quillkeeper.dat", "$T/chosen", 4},
+        {"chosen folder that cannot be used", 1, "$T/blocker/chosen", "$T/bin/Quillkeeper",
+         false, "$T/bin/Quillkeeper.dat", "$T/bin", 0},
+        {"option set with an empty folder", 7, "", "$T/bin/Quillkeeper", false,
+         "$T/bin/Quillkeeper.dat", "$T/bin", 0},
+        {"folder stored with the option off", 0, "$T/chosen", "$T/bin/Quillkeeper", true,
+         "$T/bin/Quillkeeper.dat", "$T/bin", 0},
+        {"program folder not writable", {}, {}, "$T/blocker/bin/Quillkeeper", false,
+         userFolder + "/Quillkeeper.dat", userFolder, 0},
+        {"unusable chosen folder and program folder", 1, "$T/blocker/x",
+         "$T/blocker/bin/Quillkeeper", false, userFolder + "/Quillkeeper.dat", userFolder, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserEnvironment env;
+        const ScopedProgramPath program(env.Expand(c.program));
+        ASSERT_TRUE(WriteAll(env.Path(Blocker), "not a folder"));
+        QDir().mkpath(env.Path("chosen"));
+        const QString strDataFile = env.Path("chosen/Quillkeeper.dat");
+        if (c.bDataFileInFolder)
+        {
+            ASSERT_TRUE(WriteAll(strDataFile, "existing data"));
+        }
+
+        AppSettings settings;
+        if (c.option)
+            settings.WriteDataLocationOption(*c.option);
+        if (c.folder)
+            settings.WriteDataLocationPath(env.Expand(*c.folder));
+
+        QString strDataFolder = QStringLiteral("unchanged");
+        const QString strPath = ResolveDataFilePath(strDataFolder);
+
+        EXPECT_EQ(strPath, env.Expand(c.expectedPath));
+        EXPECT_EQ(strDataFolder, env.Expand(c.expectedFolder));
+        EXPECT_TRUE(QFileInfo(strDataFolder).isDir());
+        const AppSettings after;
+        EXPECT_EQ(after.GetDataLocationOption(), c.expectedOption);
+        EXPECT_EQ(after.GetDataLocationPath(), c.folder ? env.Expand(*c.folder) : QString());
+        // The probe leaves nothing behind and never touches a file that is there.
+        if (c.bDataFileInFolder)
+        {
+            EXPECT_EQ(ReadAll(strDataFile), "existing data");
+        }
+        else
+        {
+            EXPECT_EQ(QDir(env.Path("chosen")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      QStringList());
+        }
+        EXPECT_FALSE(QFileInfo::exists(env.Path("bin/Quillkeeper.dat")));
+    }
+}

@@ -1,0 +1,25 @@
+// Takes the single-instance lock like the program does and reports on standard output:
+// "held" (then keeps it until killed or until standard input closes), "busy" or "unavailable".
+#include "SingleInstance.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main()
+{
+    SingleInstanceLock lock;
+    const SingleInstanceLock::Result result = lock.Acquire();
+    const char* text = result == SingleInstanceLock::Result::Acquired         ? "held\n"
+                       : result == SingleInstanceLock::Result::AlreadyRunning ? "busy\n"
+                                                                               : "unavailable\n";
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    if (result == SingleInstanceLock::Result::Acquired)
+    {
+        char c;
+        while (::read(STDIN_FILENO, &c, 1) > 0)
+        {
+        }
+    }
+    return 0;
+}
