@@ -1,0 +1,16 @@
+#include "AppInfo.h"
+#include "ui/QuillkeeperApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QString::fromLatin1(OrganizationName));
+    QCoreApplication::setApplicationName(ApplicationName());
+
+    CQuillkeeperApp theApp;
+    theApp.InitInstance();
+    // However the main window ended, the program ends the same way.
+    return 0;
+}

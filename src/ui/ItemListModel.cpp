@@ -1,0 +1,67 @@
+#include "ItemListModel.h"
+
+CItemListModel::CItemListModel(QObject* pParent) : QAbstractTableModel(pParent) {}
+
+void CItemListModel::Clear() { SetRows({}); }
+
+void CItemListModel::SetRows(std::vector<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void CItemListModel::Append(Row row)
+{
+    const int n = GetRowCount();
+    beginInsertRows(QModelIndex(), n, n);
+    m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+void CItemListModel::UpdateRow(int nRow, const QString& strCategory, const QString& strSummary, int nImage)
+{
+    Row& r = m_rows.at(static_cast<size_t>(nRow));
+    r.strCategory = strCategory;
+    r.strSummary = strSummary;
+    r.nImage = nImage;
+    emit dataChanged(index(nRow, 0), index(nRow, 1));
+}
+
+void CItemListModel::SetRowImage(int nRow, int nImage)
+{
+    m_rows.at(static_cast<size_t>(nRow)).nImage = nImage;
+    emit dataChanged(index(nRow, 0), index(nRow, 0), {Qt::DecorationRole});
+}
+
+int CItemListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : GetRowCount();
+}
+
+int CItemListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant CItemListModel::data(const QModelIndex& index, int nRole) const
+{
+    if (!index.isValid() || index.row() >= GetRowCount())
+        return {};
+    const Row& r = m_rows[static_cast<size_t>(index.row())];
+    switch (nRole)
+    {
+    case Qt::DisplayRole:
+        return index.column() == 0 ? r.strCategory : r.strSummary;
+    case Qt::DecorationRole:
+        if (index.column() == 0 && r.nImage >= 0 && static_cast<size_t>(r.nImage) < m_images.size())
+            return m_images[static_cast<size_t>(r.nImage)];
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant CItemListModel::headerData(int nSection, Qt::Orientation orientation, int nRole) const
+{
+    if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole)
+        return {};
+    return nSection == 0 ? QStringLiteral("Category") : QStringLiteral("Summary");
+}

@@ -1,0 +1,17 @@
+#include "QuillkeeperApp.h"
+
+#include "MessageBox.h"
+#include "QuillkeeperDlg.h"
+
+bool CQuillkeeperApp::InitInstance()
+{
+    // A lock that cannot be taken at all (no safe place for it) does not stop the program.
+    if (m_lock.Acquire() == SingleInstanceLock::Result::AlreadyRunning)
+    {
+        QkMessageBox(nullptr, QString::fromLatin1(AlreadyRunningText), MsgButtons::Ok);
+        return false;
+    }
+    CQuillkeeperDlg dlg;
+    dlg.DoModal();
+    return false;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "SingleInstance.h"
+
+// The application: one copy per user session, then the main window run modally. Its loop is
+// the program's only one; when the window ends, the program ends.
+class CQuillkeeperApp
+{
+public:
+    CQuillkeeperApp() = default;
+    CQuillkeeperApp(const CQuillkeeperApp&) = delete;
+    CQuillkeeperApp& operator=(const CQuillkeeperApp&) = delete;
+
+    // Takes the lock before anything else: a second copy says so and ends without reading
+    // settings or the data file. Always false: there is no loop to enter afterwards.
+    bool InitInstance();
+
+private:
+    SingleInstanceLock m_lock; // held for the life of the application object
+};

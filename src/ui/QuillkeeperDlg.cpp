@@ -1,0 +1,307 @@
+// The main window's lifecycle: construction, initialisation, menus, the key filter, saving,
+// reverting and closing.
+#include "QuillkeeperDlg.h"
+
+#include "MessageBox.h"
+#include "Resources.h"
+
+#include "Resource.h"
+
+#include "DataLocation.h"
+#include "DesktopShortcut.h"
+#include "ItemStore.h"
+#include "SecurityQuestion.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTreeView>
+
+namespace
+{
+
+// Bitmaps loaded at construction, in this order; the first nine are menu pictures.
+const int kPictureIds[] = {IDB_ADD,  IDB_SAVE,   IDB_FIND, IDB_CHECKED, IDB_EDIT_CATEGORY,
+                           IDB_TEXT_ME, IDB_EDIT, IDB_PRINT, IDB_DELETE};
+
+// Which menu item shows which picture.
+const struct
+{
+    int nCommand;
+    int nBitmap;
+} kMenuPictures[] = {
+    {ID_EDIT_ADD, IDB_ADD},       {ID_FILE_SAVE, IDB_SAVE},        {ID_TOOLS_FIND, IDB_FIND},
+    {ID_EDIT_CATEGORY, IDB_EDIT_CATEGORY}, {ID_TOOLS_TEXT_ME, IDB_TEXT_ME}, {ID_EDIT_EDIT, IDB_EDIT},
+    {ID_FILE_PRINT_SELECTED, IDB_PRINT}, {ID_EDIT_DELETE, IDB_DELETE},
+};
+
+// Commands whose features this build does not have yet: shown, grayed, never enabled.
+const int kUnavailableCommands[] = {
+    ID_EXPORT_HTML,      ID_EXPORT_TEXT,        ID_EDIT_CATEGORY,       ID_TOOLS_FIND,
+    ID_TOOLS_TEXT_ME,    ID_OPTIONS_TEXT_ME,    ID_OPTIONS_SECURITY,    ID_OPTIONS_OTHER,
+    ID_WINDOW_CENTER,    ID_WINDOW_RIGHT_TOP,   ID_WINDOW_RIGHT_BOTTOM, ID_WINDOW_LEFT_TOP,
+    ID_WINDOW_LEFT_BOTTOM, ID_WINDOW_SHORTCUT,  ID_HELP_ONLINE,         ID_HELP_ABOUT,
+};
+
+// The question dialog is not part of this program yet: a protected data file can only be
+// given up on.
+class CNoAnswerPrompt : public SecurityAnswerPrompt
+{
+public:
+    std::optional<QString> AskAnswer(const QString&) override { return std::nullopt; }
+};
+
+} // namespace
+
+CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIALOG, pParent)
+{
+    m_hIcon = QIcon(QString::fromLatin1(ProgramIconResource));
+    for (int nId : kPictureIds)
+        m_pictures.push_back(LoadBitmapResource(nId));
+
+    const QString strPath = ResolveDataFilePath(m_settings, DataFolder);
+    m_pStore = std::make_unique<ItemStore>(strPath);
+    bool bLoaded = true;
+    try
+    {
+        bLoaded = m_pStore->Load();
+    }
+    catch (const StoreReadError& e)
+    {
+        // The file is there but damaged: start with what could be read.
+        ReportDamagedFile(e, nullptr);
+    }
+    if (!bLoaded &&
+        QkMessageBox(nullptr, QString::fromLatin1(CreateShortcutQuestion), MsgButtons::YesNo,
+                     MsgIcon::Question) == IDYES)
+        CreateDesktopShortcut();
+
+    MapCommands();
+}
+
+CQuillkeeperDlg::~CQuillkeeperDlg()
+{
+    if (m_bFilterInstalled)
+        qApp->removeEventFilter(this);
+    // The page holds item text: it goes with the window.
+    QFile::remove(GetPreviewPath());
+}
+
+void CQuillkeeperDlg::MapCommands()
+{
+    MapCommand(ID_FILE_SAVE, [this] { OnSave(); });
+    MapCommand(ID_FILE_REVERT, [this] { OnRevert(); });
+    MapCommand(ID_FILE_PRINT_SELECTED, [this] { OnPrintSelectedItems(); });
+    MapCommand(ID_APP_EXIT, [this] { close(); });
+    MapCommand(ID_EDIT_ADD, [this] { OnAdd(); });
+    MapCommand(ID_EDIT_EDIT, [this] { OnEdit(); });
+    MapCommand(ID_EDIT_DELETE, [this] { OnDelete(); });
+    MapCommand(ID_EDIT_DUPLICATE, [this] { OnDuplicate(); });
+    MapCommand(ID_TOOLS_CHECK_NEXT_DUE, [this] { OnCheckNextDue(); });
+    MapCommand(IDC_ADD, [this] { OnAdd(); });
+    MapCommand(IDC_EDIT, [this] { OnEdit(); });
+    MapCommand(IDC_DELETE, [this] { OnDelete(); });
+    // The main window has no OK or Cancel button: Enter and Esc never end it.
+    MapCommand(IDOK, [] {});
+}
+
+void CQuillkeeperDlg::DoDataExchange(CDataExchange& dx)
+{
+    DDX_Control(dx, IDC_CATEGORY, m_cbCategory);
+    DDX_Control(dx, IDC_LIST_ITEMS, m_listItems);
+    DDX_Control(dx, IDC_BROWSER, m_wndBrowser);
+}
+
+bool CQuillkeeperDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    setWindowIcon(m_hIcon);
+
+    SetMenuWidget(m_menu.Load(IDR_MAINFRAME, this, [this](int nId) { OnCommand(nId); }));
+    for (int nId : kUnavailableCommands)
+        m_menu.EnableItem(nId, false);
+    GetDlgItem(IDC_TEXT_ME)->setEnabled(false);
+
+    // The stored top-left corner, as it is; the size is the template's plus the menu bar.
+    move(m_settings.GetWindowPosition());
+    m_ptNormalPosition = pos();
+
+    for (const auto& mp : kMenuPictures)
+        m_menu.SetItemBitmaps(mp.nCommand, LoadBitmapResource(mp.nBitmap), LoadBitmapResource(IDB_CHECKED));
+
+    m_pListModel = new CItemListModel(this);
+    m_imageList = LoadImageStrip(IDB_LIST_IMAGES, 12);
+    m_pListModel->SetImages(m_imageList);
+    m_listItems->setModel(m_pListModel);
+    m_listItems->setIconSize(QSize(12, 16));
+    m_listItems->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int nClientWidth = m_listItems->width() - 2 * m_listItems->frameWidth();
+    const int nScrollBar = m_listItems->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listItems);
+    m_listItems->setColumnWidth(0, 150);
+    m_listItems->setColumnWidth(1, static_cast<quint16>(nClientWidth - nScrollBar - 150));
+    connect(m_listItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CQuillkeeperDlg::OnItemChangedList);
+    connect(m_listItems, &QAbstractItemView::doubleClicked, this, [this] { OnDblClkList(); });
+    connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this, [this] { RefreshItemList(); });
+    connect(m_wndBrowser, &QTextBrowser::anchorClicked, this,
+            [](const QUrl& url) { ModalHost().OpenUrl(url); });
+
+    MarkSaved();
+
+    CNoAnswerPrompt prompt;
+    if (!AskSecurityQuestion(*m_pStore, prompt))
+    {
+        StoreWindowPosition();
+        EndDialog(IDCANCEL);
+        return false;
+    }
+
+    FillItemList();
+    FillCategoryCombo();
+    UpdateSelectionControls();
+    CheckNextDue(true);
+
+    qApp->installEventFilter(this);
+    m_bFilterInstalled = true;
+    return true;
+}
+
+void CQuillkeeperDlg::MarkModified()
+{
+    m_menu.EnableItem(ID_FILE_SAVE, true);
+    m_menu.EnableItem(ID_FILE_REVERT, true);
+}
+
+void CQuillkeeperDlg::MarkSaved()
+{
+    m_menu.EnableItem(ID_FILE_SAVE, false);
+    m_menu.EnableItem(ID_FILE_REVERT, false);
+}
+
+bool CQuillkeeperDlg::IsModified() const { return m_menu.IsItemEnabled(ID_FILE_SAVE); }
+
+bool CQuillkeeperDlg::SaveStore()
+{
+    m_pStore->PurgeDeleted();
+    QString strError;
+    if (m_pStore->Save(&strError))
+    {
+        MarkSaved();
+        return true;
+    }
+    QkMessageBox(this, QStringLiteral("%1\n\nThe changes were not saved.").arg(strError));
+    return false;
+}
+
+void CQuillkeeperDlg::OnSave()
+{
+    SaveStore();
+    RefreshItemList();
+}
+
+void CQuillkeeperDlg::OnRevert()
+{
+    if (QkMessageBox(this, QStringLiteral("Do you really want to revert all changes?"), MsgButtons::OkCancel,
+                     MsgIcon::Warning) != IDOK)
+        return;
+    try
+    {
+        m_pStore->Load();
+    }
+    catch (const StoreReadError& e)
+    {
+        // The store now holds part of the file: show it as it is, changes still unsaved.
+        ReportDamagedFile(e, this);
+        FillItemList();
+        FillCategoryCombo();
+        return;
+    }
+    FillItemList();
+    FillCategoryCombo();
+    MarkSaved();
+}
+
+void CQuillkeeperDlg::ReportDamagedFile(const StoreReadError& error, QWidget* pParent)
+{
+    const QString strPath = m_pStore->GetFilePath();
+    QString strCopy = strPath + QStringLiteral(".damaged");
+    for (int n = 1; QFile::exists(strCopy); ++n)
+        strCopy = strPath + QStringLiteral(".damaged.%1").arg(n);
+    QString strText = error.GetMessage() + QStringLiteral("\n\n");
+    if (QFile::copy(strPath, strCopy))
+        strText += QStringLiteral("The data file could not be read to its end. A copy of it as it was "
+                                  "found is kept as \"%1\".")
+                       .arg(strCopy);
+    else
+        strText += QStringLiteral("The data file could not be read to its end, and no copy of it could be "
+                                  "made beside it. Saving will replace it.");
+    QkMessageBox(pParent, strText);
+}
+
+void CQuillkeeperDlg::OnOK() {}
+
+void CQuillkeeperDlg::OnCancel()
+{
+    if (IsModified())
+    {
+        if (QkMessageBox(this, QStringLiteral("Would you like to save the changes?"), MsgButtons::OkCancel,
+                         MsgIcon::Question) == IDOK &&
+            !SaveStore())
+        {
+            // Nothing is lost by closing: the window stays with the changes.
+            RefreshItemList();
+            return;
+        }
+    }
+    StoreWindowPosition();
+    EndDialog(IDCANCEL);
+}
+
+void CQuillkeeperDlg::moveEvent(QMoveEvent* pEvent)
+{
+    CDialog::moveEvent(pEvent);
+    if (!isMinimized())
+        m_ptNormalPosition = pos();
+}
+
+void CQuillkeeperDlg::StoreWindowPosition()
+{
+    // A minimised window's place is no place to open at: keep where it was before.
+    m_settings.WriteWindowPosition(isMinimized() ? m_ptNormalPosition : pos());
+}
+
+bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() != QEvent::KeyPress || !pWatched->isWidgetType())
+        return CDialog::eventFilter(pWatched, pEvent);
+    auto* pWidget = static_cast<QWidget*>(pWatched);
+    // Menus run their own keyboard handling.
+    if (pWidget->window() != this || qobject_cast<QMenuBar*>(pWidget) || qobject_cast<QMenu*>(pWidget))
+        return false;
+    auto* pKey = static_cast<QKeyEvent*>(pEvent);
+    if (pKey->modifiers() & Qt::AltModifier)
+        return false;
+    switch (pKey->key())
+    {
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        OnEdit();
+        return true;
+    case Qt::Key_Delete:
+        OnDelete();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "CommandMenu.h"
+#include "Dialog.h"
+#include "ItemListModel.h"
+
+#include "AppSettings.h"
+#include "Timestamp.h"
+
+#include <QIcon>
+#include <QItemSelection>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class ItemStore;
+class QComboBox;
+class QTextBrowser;
+class QTreeView;
+class StoreReadError;
+
+// The main window: the category selector, the item list and the preview pane over the one
+// item store. Owns the store for the program's life. Unsaved changes are the enabled state of
+// the Save command: MarkModified enables Save and Revert, MarkSaved grays them.
+class CQuillkeeperDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    // Resolves the data file, builds and loads the store; offers a desktop shortcut when no
+    // data file could be opened.
+    explicit CQuillkeeperDlg(QWidget* pParent = nullptr);
+    ~CQuillkeeperDlg() override;
+
+    // --- lifecycle (QuillkeeperDlg.cpp) ---
+    void MarkModified();
+    void MarkSaved();
+    bool IsModified() const;
+    // Purges the items marked deleted and writes the file. False, after telling the user why,
+    // when the file could not be written; Save and Revert then stay enabled.
+    bool SaveStore();
+    void OnSave();
+    void OnRevert();
+
+    // --- list and selector (QuillkeeperDlgList.cpp) ---
+    void FillCategoryCombo();
+    void FillItemList();
+    void RefreshItemList();
+    void AppendItemRow(int nItem);
+    void UpdateSelectionControls();
+    // The selected row with the lowest row number, or -1.
+    int GetFirstSelectedRow() const;
+    // The selected rows, in list order.
+    std::vector<int> GetSelectedRows() const;
+
+    // --- item commands and the next-due check (QuillkeeperDlgCommands.cpp) ---
+    void OnAdd();
+    void OnEdit();
+    void OnDelete();
+    void OnDuplicate();
+    void CheckNextDue(bool bStartUp);
+    void OnCheckNextDue();
+
+    // --- preview and printing (QuillkeeperDlgPreview.cpp) ---
+    QString GetPreviewPath() const;
+    void UpdatePreview();
+    void BlankPreview();
+    void OnPrintSelectedItems();
+    // What the pane shows: "about:blank" or the path of the page file.
+    const QString& GetPreviewAddress() const { return m_strPreviewAddress; }
+    // How many times the page file has been written (one per selection change that selects).
+    int GetPreviewWriteCount() const { return m_nPreviewWrites; }
+
+    ItemStore& GetStore() const { return *m_pStore; }
+    const CCommandMenu& GetMenu() const { return m_menu; }
+    CItemListModel& GetListModel() const { return *m_pListModel; }
+
+    // The folder that holds the data file; the preview page lives there too.
+    QString DataFolder;
+
+    QComboBox* m_cbCategory = nullptr;
+    QTreeView* m_listItems = nullptr;
+    QTextBrowser* m_wndBrowser = nullptr;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    void OnOK() override;
+    // A close request (close box, Alt+F4, File > Exit): the save question, then the window goes.
+    void OnCancel() override;
+    // Esc does nothing; Enter and Space edit; Delete deletes; from any control of the window.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void moveEvent(QMoveEvent* pEvent) override;
+
+private:
+    void MapCommands();
+    void OnItemChangedList(const QItemSelection& selected, const QItemSelection& deselected);
+    void OnDblClkList();
+    void Navigate(const QString& strAddress);
+    // After Add and Duplicate: row c alone selected and focused, or no row when there is none.
+    void SelectOnlyRow(int nRow);
+    CItemListModel::Row MakeRow(int nItem, Timestamp tThreshold) const;
+    // Tells the user that the data file could not be read to its end, after keeping a copy of
+    // it beside it so that nothing overwrites it unseen.
+    void ReportDamagedFile(const StoreReadError& error, QWidget* pParent);
+    void StoreWindowPosition();
+
+    QIcon m_hIcon;
+    qint32 m_bCategoryAscending = 0;
+    qint32 m_bSummaryAscending = 0;
+    AppSettings m_settings;
+    std::unique_ptr<ItemStore> m_pStore;
+    CCommandMenu m_menu;
+    std::vector<QPixmap> m_pictures; // the menu pictures, in load order
+    std::vector<QPixmap> m_imageList;
+    CItemListModel* m_pListModel = nullptr;
+    QString m_strPreviewAddress;
+    int m_nPreviewWrites = 0;
+    QPoint m_ptNormalPosition; // where the window was last while not minimised
+    bool m_bFilterInstalled = false;
+};

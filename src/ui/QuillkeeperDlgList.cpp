@@ -1,0 +1,146 @@
+// The category selector and the item list of the main window.
+#include "QuillkeeperDlg.h"
+
+#include "Resource.h"
+
+#include "Dates.h"
+#include "ItemStore.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace
+{
+
+const char* const kAllEntry = "All";
+const char* const kDeletedEntry = "(Deleted Items)";
+
+} // namespace
+
+void CQuillkeeperDlg::FillCategoryCombo()
+{
+    m_cbCategory->clear();
+    m_cbCategory->addItem(QString::fromLatin1(kAllEntry));
+    for (int k = 0; k < m_pStore->GetCategoryCount(); ++k)
+        m_cbCategory->addItem(QStringLiteral("- ") + m_pStore->GetCategory(k));
+    m_cbCategory->addItem(QString::fromLatin1(kDeletedEntry));
+    // Selecting from here is no selection change: the caller rebuilds the list itself.
+    m_cbCategory->setCurrentIndex(0);
+}
+
+CItemListModel::Row CQuillkeeperDlg::MakeRow(int nItem, Timestamp tThreshold) const
+{
+    const ItemRecord& item = m_pStore->GetItem(nItem);
+    return {nItem, m_pStore->GetItemImage(item, tThreshold), item.m_strCategory, item.m_strSummary};
+}
+
+void CQuillkeeperDlg::AppendItemRow(int nItem)
+{
+    m_pListModel->Append(MakeRow(nItem, DueSoonThreshold(CurrentTime())));
+}
+
+void CQuillkeeperDlg::FillItemList()
+{
+    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    std::vector<CItemListModel::Row> rows;
+    rows.reserve(static_cast<size_t>(m_pStore->GetItemCount()));
+    for (int i = 0; i < m_pStore->GetItemCount(); ++i)
+        rows.push_back(MakeRow(i, tThreshold));
+    m_pListModel->SetRows(std::move(rows));
+    SelectOnlyRow(0);
+}
+
+void CQuillkeeperDlg::RefreshItemList()
+{
+    const int n = m_pStore->GetCategoryCount();
+    const int s = m_cbCategory->currentIndex();
+    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    std::vector<CItemListModel::Row> rows;
+    for (int i = 0; i < m_pStore->GetItemCount(); ++i)
+    {
+        const ItemRecord& item = m_pStore->GetItem(i);
+        bool bInView;
+        if (s <= 0)
+            bInView = true;
+        else if (s == n + 1)
+            bInView = item.m_bDeleted != 0;
+        else if (s <= n)
+            bInView = item.m_strCategory == m_pStore->GetCategory(s - 1);
+        else
+            bInView = item.m_bFound != 0;
+        if (bInView)
+            rows.push_back(MakeRow(i, tThreshold));
+    }
+    m_pListModel->SetRows(std::move(rows));
+    SelectOnlyRow(0);
+}
+
+void CQuillkeeperDlg::SelectOnlyRow(int nRow)
+{
+    QItemSelectionModel* pSel = m_listItems->selectionModel();
+    if (nRow < m_pListModel->GetRowCount())
+    {
+        // One change: the row becomes anchor, selected and focused, all others lose both.
+        pSel->setCurrentIndex(m_pListModel->index(nRow, 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    pSel->clearSelection();
+    pSel->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    if (m_pListModel->GetRowCount() == 0)
+        BlankPreview();
+    UpdateSelectionControls();
+}
+
+std::vector<int> CQuillkeeperDlg::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : m_listItems->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int CQuillkeeperDlg::GetFirstSelectedRow() const
+{
+    int nFirst = -1;
+    for (const QItemSelectionRange& range : m_listItems->selectionModel()->selection())
+        if (nFirst < 0 || range.top() < nFirst)
+            nFirst = range.top();
+    return nFirst;
+}
+
+void CQuillkeeperDlg::UpdateSelectionControls()
+{
+    QString strLabel = QStringLiteral("&Delete");
+    const int nRow = GetFirstSelectedRow();
+    if (nRow >= 0 && m_pStore->GetItem(m_pListModel->GetRow(nRow).nItem).m_bDeleted != 0)
+        strLabel = QStringLiteral("Un&delete");
+    const bool bEnable = nRow >= 0;
+
+    GetDlgItem(IDC_EDIT)->setEnabled(bEnable);
+    m_menu.EnableItem(ID_EDIT_EDIT, bEnable);
+    auto* pDelete = Item<QPushButton>(IDC_DELETE);
+    pDelete->setText(strLabel);
+    pDelete->setEnabled(bEnable);
+    m_menu.SetItemText(ID_EDIT_DELETE, strLabel);
+    m_menu.EnableItem(ID_EDIT_DELETE, bEnable);
+    m_menu.EnableItem(ID_EDIT_DUPLICATE, bEnable);
+    m_menu.EnableItem(ID_FILE_PRINT_SELECTED, bEnable);
+    // Text Me (button 1007, item 32815) is not part of this program yet and stays grayed.
+}
+
+void CQuillkeeperDlg::OnItemChangedList(const QItemSelection& selected, const QItemSelection&)
+{
+    UpdateSelectionControls();
+    // Only a change that selects rows rewrites the page, once however many rows it touched.
+    if (!selected.isEmpty())
+        UpdatePreview();
+}
+
+void CQuillkeeperDlg::OnDblClkList() { OnEdit(); }

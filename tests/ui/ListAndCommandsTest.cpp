@@ -1,0 +1,208 @@
+#include "MainWindowFixture.h"
+
+#include <QLineEdit>
+
+namespace
+{
+
+// Stock categories: 0 "Username & Password", 1 "Periodical Chores", 2 "Credit Card",
+// 3 "Reminder", 4 "Other". Selector: 0 "All", 1..5 the categories, 6 "(Deleted Items)".
+std::vector<ItemRecord> ViewItems()
+{
+    ItemRecord due = MakeItem("Other", "due tomorrow");
+    due.m_bHasNextDue = 1;
+    due.m_tNextDue = kNow + 86400;
+    return {MakeItem("Credit Card", "card"), MakeItem("Gone", "orphan"), MakeItem("Reminder", "call"), due,
+            MakeItem("Reminder", "dentist"), MakeItem("%s %d", "percent")};
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, EachViewListsItsItemsWithTheirImages)
+{
+    WriteDataFile(ViewItems());
+    m_host.Answer(IDOK); // the item due tomorrow, at start
+    auto dlg = Open();
+    ClickRow(*dlg, 4);
+    dlg->OnDelete(); // "dentist" marked deleted
+
+    struct Case
+    {
+        int nPosition;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {0,
+         {"Credit Card|card|2", "Gone|orphan|0", "Reminder|call|3", "Other|due tomorrow|9", "Reminder|dentist|8",
+          "%s %d|percent|0"}},
+        {1, {}},
+        {3, {"Credit Card|card|2"}},
+        {4, {"Reminder|call|3", "Reminder|dentist|8"}},
+        {5, {"Other|due tomorrow|9"}},
+        {6, {"Reminder|dentist|8"}},
+    };
+    for (const Case& c : cases)
+    {
+        ChooseView(*dlg, c.nPosition);
+        EXPECT_EQ(Rows(*dlg), c.rows) << c.nPosition;
+        if (c.rows.isEmpty())
+        {
+            EXPECT_EQ(dlg->GetPreviewAddress(), "about:blank");
+            EXPECT_EQ(dlg->GetFirstSelectedRow(), -1);
+            EXPECT_FALSE(ButtonEnabled(*dlg, IDC_EDIT));
+        }
+        else
+        {
+            EXPECT_EQ(dlg->GetSelectedRows(), std::vector<int>{0});
+            EXPECT_EQ(dlg->m_listItems->currentIndex().row(), 0);
+        }
+    }
+
+    // A category whose name is no category's is in no category view; "%" shows as typed.
+    dlg->GetStore().SetCategories({"%s %d"});
+    dlg->FillCategoryCombo();
+    EXPECT_EQ(SelectorEntries(*dlg), QStringList({"All", "- %s %d", "(Deleted Items)"}));
+    ChooseView(*dlg, 1);
+    EXPECT_EQ(Rows(*dlg), QStringList({"%s %d|percent|0"}));
+    m_host.Answer(IDCANCEL);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, TheDeleteLabelFollowsTheFirstSelectedRowAndOnlyItIsMarked)
+{
+    WriteDataFile(ViewItems());
+    m_host.Answer(IDOK); // the item due tomorrow, at start
+    auto dlg = Open();
+    CtrlClickRows(*dlg, {2, 3}); // rows 0, 2 and 3 selected
+    dlg->OnDelete();
+    EXPECT_EQ(Rows(*dlg).mid(0, 4),
+              QStringList({"Credit Card|card|8", "Gone|orphan|0", "Reminder|call|3", "Other|due tomorrow|9"}));
+    EXPECT_EQ(dlg->Item<QAbstractButton>(IDC_DELETE)->text(), "Un&delete");
+    // Clicking row 2 alone: its label; an empty part of the list deselects all.
+    ClickRow(*dlg, 2);
+    EXPECT_EQ(dlg->Item<QAbstractButton>(IDC_DELETE)->text(), "&Delete");
+    const QString page = dlg->GetPreviewAddress();
+    const int nWrites = dlg->GetPreviewWriteCount();
+    QTest::mouseClick(dlg->m_listItems->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, dlg->m_listItems->viewport()->height() - 3));
+    EXPECT_EQ(dlg->GetFirstSelectedRow(), -1);
+    for (int nId : {ID_EDIT_EDIT, ID_EDIT_DELETE, ID_EDIT_DUPLICATE, ID_FILE_PRINT_SELECTED})
+        EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
+    EXPECT_EQ(dlg->GetPreviewWriteCount(), nWrites);
+    EXPECT_EQ(dlg->GetPreviewAddress(), page);
+    m_host.Answer(IDCANCEL);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, AddSelectsTheNewRowOnlyWhereTheViewShowsIt)
+{
+    WriteDataFile(ViewItems());
+    m_host.Answer(IDOK); // the item due tomorrow, at start
+    auto dlg = Open();
+    auto typeSummary = [](const char* summary) {
+        return [summary](CDialog& d) {
+            d.Item<QLineEdit>(IDC_SUMMARY)->setText(summary);
+            Click(d, IDOK);
+        };
+    };
+
+    // In "All": the last row, selected and focused, in the preview.
+    m_host.Dialog(typeSummary("added"));
+    QTest::mouseClick(dlg->GetDlgItem(IDC_ADD), Qt::LeftButton);
+    ASSERT_EQ(Rows(*dlg).size(), 7);
+    EXPECT_EQ(Rows(*dlg).last(), "Username & Password|added|0");
+    EXPECT_EQ(dlg->GetSelectedRows(), std::vector<int>{6});
+    EXPECT_EQ(dlg->m_listItems->currentIndex().row(), 6);
+    QFile page(PreviewPath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("added"));
+    EXPECT_TRUE(dlg->IsModified());
+
+    // In another category's view: stored, not listed, nothing selected.
+    ChooseView(*dlg, 4); // "- Reminder"
+    m_host.Dialog(typeSummary("elsewhere"));
+    dlg->GetMenu().FindItem(ID_EDIT_ADD)->trigger();
+    EXPECT_EQ(dlg->GetStore().GetItemCount(), 8);
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|call|3", "Reminder|dentist|3"}));
+    EXPECT_EQ(dlg->GetFirstSelectedRow(), -1);
+    EXPECT_FALSE(ButtonEnabled(*dlg, IDC_EDIT));
+
+    // Cancel changes nothing.
+    m_host.Dialog([](CDialog& d) { Click(d, IDCANCEL); });
+    dlg->OnAdd();
+    EXPECT_EQ(dlg->GetStore().GetItemCount(), 8);
+    m_host.Answer(IDCANCEL);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, EditKeepsTheRowInPlaceAndTheDeletedMark)
+{
+    WriteDataFile(ViewItems());
+    m_host.Answer(IDOK); // the item due tomorrow, at start
+    auto dlg = Open();
+    ChooseView(*dlg, 4); // "- Reminder": call, dentist
+    ClickRow(*dlg, 1);
+    dlg->OnDelete();
+    CtrlClickRows(*dlg, {0}); // rows 0 and 1: the first is "call"
+
+    m_host.Dialog([](CDialog& d) {
+        auto& e = static_cast<CEditItemDlg&>(d);
+        EXPECT_EQ(e.Item<QLineEdit>(IDC_SUMMARY)->text(), "call");
+        e.m_cbCategory->setCurrentIndex(2); // "Credit Card"
+        Click(e, IDOK);
+    });
+    emit dlg->m_listItems->doubleClicked(dlg->GetListModel().index(1, 0));
+    EXPECT_EQ(Rows(*dlg), QStringList({"Credit Card|call|2", "Reminder|dentist|8"}));
+    EXPECT_EQ(dlg->GetStore().GetItem(2).m_fields.size(), 5u);
+
+    ClickRow(*dlg, 1);
+    m_host.Dialog([](CDialog& d) { Click(d, IDOK); });
+    dlg->OnEdit();
+    EXPECT_EQ(dlg->GetStore().GetItem(4).m_bDeleted, 1);
+    EXPECT_EQ(Rows(*dlg)[1], "Reminder|dentist|8");
+    m_host.Answer(IDCANCEL);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, DuplicateAddsAWholeCopyAndSelectsIt)
+{
+    WriteDataFile(ViewItems());
+    m_host.Answer(IDOK); // the item due tomorrow, at start
+    auto dlg = Open();
+    ClickRow(*dlg, 2);
+    dlg->OnDelete();
+    dlg->GetMenu().FindItem(ID_EDIT_DUPLICATE)->trigger();
+    ASSERT_EQ(dlg->GetStore().GetItemCount(), 7);
+    EXPECT_EQ(dlg->GetStore().GetItem(6), dlg->GetStore().GetItem(2));
+    EXPECT_EQ(Rows(*dlg).last(), "Reminder|call|8");
+    EXPECT_EQ(dlg->GetSelectedRows(), std::vector<int>{6});
+
+    // Both marked copies go at the next save.
+    dlg->OnSave();
+    EXPECT_EQ(ReadDataFile().size(), 5u);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, TheNextDueCheckListsDueItemsAndIsQuietAtStartWhenNoneAre)
+{
+    std::vector<ItemRecord> items = ViewItems();
+    WriteDataFile(items);
+    m_host.Answer(IDOK);
+    auto dlg = Open();
+    ASSERT_EQ(m_host.AskedSoFar().size(), 1u);
+    EXPECT_EQ(m_host.AskedSoFar()[0].box.strText, "Next Due is coming:\n\n  - due tomorrow\n");
+    EXPECT_EQ(m_host.AskedSoFar()[0].box.icon, MsgIcon::Warning);
+    dlg->close();
+    dlg.reset();
+
+    // Nothing due: quiet at start, a message from the menu.
+    items[3].m_bHasNextDue = 0;
+    WriteDataFile(items);
+    dlg = Open();
+    EXPECT_TRUE(m_host.MessageTexts().size() == 1u);
+    m_host.Answer(IDOK);
+    dlg->GetMenu().FindItem(ID_TOOLS_CHECK_NEXT_DUE)->trigger();
+    EXPECT_EQ(m_host.AskedSoFar().back().box.strText, "No next due is coming soon :)");
+    EXPECT_EQ(m_host.AskedSoFar().back().box.icon, MsgIcon::Information);
+    dlg->close();
+}

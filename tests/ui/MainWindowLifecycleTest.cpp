@@ -1,0 +1,291 @@
+#include "MainWindowFixture.h"
+
+#include "DesktopShortcut.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+
+namespace
+{
+
+const char* const kSaveQuestion = "Would you like to save the changes?";
+
+} // namespace
+
+TEST_F(MainWindowTest, FirstStartAsksAboutTheShortcutBeforeTheWindowAndOpensTheStockContent)
+{
+    bool bWindowShown = true;
+    m_host.AnswerWith([&](const MessageBoxRequest& r) {
+        bWindowShown = QApplication::activeWindow() != nullptr || r.pParent != nullptr;
+        return IDNO;
+    });
+    auto dlg = std::make_unique<CQuillkeeperDlg>();
+    ASSERT_EQ(m_host.AskedSoFar().size(), 1u);
+    const MessageBoxRequest& asked = m_host.AskedSoFar()[0].box;
+    EXPECT_EQ(asked.strText, CreateShortcutQuestion);
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(asked.icon, MsgIcon::Question);
+    EXPECT_FALSE(bWindowShown);
+    EXPECT_FALSE(dlg->IsCreated());
+
+    ASSERT_TRUE(dlg->Create());
+    dlg->show();
+    EXPECT_EQ(SelectorEntries(*dlg),
+              QStringList({"All", "- Username & Password", "- Periodical Chores", "- Credit Card", "- Reminder",
+                           "- Other", "(Deleted Items)"}));
+    EXPECT_TRUE(Rows(*dlg).isEmpty());
+    EXPECT_EQ(dlg->GetPreviewAddress(), "about:blank");
+    for (int nId : {ID_EDIT_EDIT, ID_EDIT_DELETE, ID_EDIT_DUPLICATE, ID_FILE_PRINT_SELECTED, ID_FILE_SAVE,
+                    ID_FILE_REVERT, ID_TOOLS_TEXT_ME, ID_TOOLS_FIND, ID_HELP_ABOUT})
+        EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
+    for (int nId : {ID_EDIT_ADD, ID_TOOLS_CHECK_NEXT_DUE, ID_APP_EXIT})
+        EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
+    for (int nId : {IDC_EDIT, IDC_DELETE, IDC_TEXT_ME})
+        EXPECT_FALSE(ButtonEnabled(*dlg, nId)) << nId;
+    EXPECT_EQ(dlg->Item<QAbstractButton>(IDC_DELETE)->text(), "&Delete");
+
+    // Nothing changed: closing asks nothing and writes no data file.
+    dlg->close();
+    EXPECT_TRUE(dlg->HasEnded());
+    EXPECT_FALSE(QFile::exists(DataPath()));
+}
+
+TEST_F(MainWindowTest, KeysOfTheWindowEditAndDeleteWhateverHasTheFocusAndEscDoesNothing)
+{
+    WriteDataFile({MakeItem("Reminder", "first"), MakeItem("Other", "second")});
+    auto dlg = Open();
+    QWidget* add = dlg->GetDlgItem(IDC_ADD);
+    ASSERT_EQ(QApplication::focusWidget(), add);
+
+    QTest::keyClick(add, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->HasEnded());
+    EXPECT_TRUE(dlg->isVisible());
+
+    // Enter and Space on the Add button edit the first selected row instead.
+    CtrlClickRows(*dlg, {1});
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+    {
+        m_host.Dialog([](CDialog& d) {
+            EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
+            EXPECT_EQ(d.Item<QLineEdit>(IDC_SUMMARY)->text(), "first");
+            Click(d, IDCANCEL);
+        });
+        QTest::keyClick(add, key);
+        EXPECT_TRUE(m_host.ScriptDone());
+    }
+    EXPECT_FALSE(dlg->IsModified());
+
+    // Delete from the list marks, a second Delete unmarks; the label follows.
+    QTest::keyClick(dlg->m_listItems, Qt::Key_Delete);
+    EXPECT_EQ(dlg->GetStore().GetItem(0).m_bDeleted, 1);
+    EXPECT_EQ(dlg->Item<QAbstractButton>(IDC_DELETE)->text(), "Un&delete");
+    EXPECT_EQ(dlg->GetMenu().GetItemText(ID_EDIT_DELETE), "Un&delete");
+    QTest::keyClick(add, Qt::Key_Delete);
+    EXPECT_EQ(dlg->GetStore().GetItem(0).m_bDeleted, 0);
+    EXPECT_EQ(dlg->Item<QAbstractButton>(IDC_DELETE)->text(), "&Delete");
+    EXPECT_EQ(Rows(*dlg)[0], "Reminder|first|3");
+    EXPECT_TRUE(dlg->IsModified());
+
+    // With no row selected the keys do nothing.
+    dlg->m_listItems->clearSelection();
+    QTest::keyClick(add, Qt::Key_Return);
+    QTest::keyClick(add, Qt::Key_Delete);
+    EXPECT_EQ(dlg->GetStore().GetItem(0).m_bDeleted, 0);
+
+    m_host.Answer(IDCANCEL);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, ClosingWithChangesAsksAndSavesOrDropsThem)
+{
+    for (int nAnswer : {IDOK, IDCANCEL})
+    {
+        WriteDataFile({MakeItem("Reminder", "kept")});
+        auto dlg = Open();
+        dlg->OnDuplicate();
+        ASSERT_TRUE(dlg->IsModified());
+        m_host.Answer(nAnswer);
+        dlg->close();
+        EXPECT_TRUE(dlg->HasEnded());
+        const MessageBoxRequest& asked = m_host.AskedSoFar().back().box;
+        EXPECT_EQ(asked.strText, kSaveQuestion);
+        EXPECT_EQ(asked.buttons, MsgButtons::OkCancel);
+        EXPECT_EQ(asked.icon, MsgIcon::Question);
+        EXPECT_EQ(ReadDataFile().size(), nAnswer == IDOK ? 2u : 1u);
+    }
+}
+
+TEST_F(MainWindowTest, AFailedSaveSaysWhyAndKeepsTheWindowAndTheChanges)
+{
+    WriteDataFile({MakeItem("Reminder", "one")});
+    auto dlg = Open();
+    dlg->OnDuplicate();
+    // The data folder goes away: the file cannot be written.
+    ASSERT_TRUE(m_dir.remove());
+
+    m_host.Answer(IDOK);
+    dlg->OnSave();
+    ASSERT_EQ(m_host.MessageTexts().size(), 1u);
+    EXPECT_TRUE(m_host.MessageTexts()[0].contains(DataPath())) << m_host.MessageTexts()[0].toStdString();
+    EXPECT_TRUE(dlg->IsModified());
+    EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(ID_FILE_REVERT));
+
+    // Closing: OK to save, the save fails again, the window stays open with the changes.
+    m_host.Answer(IDOK).Answer(IDOK);
+    dlg->close();
+    EXPECT_FALSE(dlg->HasEnded());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->IsModified());
+    EXPECT_EQ(Rows(*dlg).size(), 2);
+
+    // Once the folder is back the same close saves and ends.
+    ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+    m_host.Answer(IDOK);
+    dlg->close();
+    EXPECT_TRUE(dlg->HasEnded());
+    EXPECT_EQ(ReadDataFile().size(), 2u);
+}
+
+TEST_F(MainWindowTest, SavePurgesDeletedItemsFromEveryView)
+{
+    WriteDataFile({MakeItem("Reminder", "stays"), MakeItem("Reminder", "goes")});
+    auto dlg = Open();
+    ClickRow(*dlg, 1);
+    dlg->OnDelete();
+    ChooseView(*dlg, 6); // "(Deleted Items)"
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|goes|8"}));
+
+    dlg->GetMenu().FindItem(ID_FILE_SAVE)->trigger();
+    EXPECT_TRUE(Rows(*dlg).isEmpty());
+    EXPECT_EQ(dlg->GetPreviewAddress(), "about:blank");
+    EXPECT_FALSE(dlg->IsModified());
+    EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(ID_FILE_REVERT));
+    ChooseView(*dlg, 4); // "- Reminder"
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|stays|3"}));
+    ASSERT_EQ(ReadDataFile().size(), 1u);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, RevertRestoresTheFileShowsAllAndGraysSaveAndRevert)
+{
+    WriteDataFile({MakeItem("Reminder", "one"), MakeItem("Other", "two")});
+    auto dlg = Open();
+    ChooseView(*dlg, 5); // "- Other"
+    dlg->OnDuplicate();
+    dlg->OnDelete();
+    ASSERT_TRUE(dlg->IsModified());
+
+    // Cancel changes nothing.
+    m_host.Answer(IDCANCEL);
+    dlg->OnRevert();
+    EXPECT_EQ(dlg->GetStore().GetItemCount(), 3);
+    EXPECT_TRUE(dlg->IsModified());
+
+    m_host.Answer(IDOK);
+    dlg->GetMenu().FindItem(ID_FILE_REVERT)->trigger();
+    const MessageBoxRequest& asked = m_host.AskedSoFar().back().box;
+    EXPECT_EQ(asked.strText, "Do you really want to revert all changes?");
+    EXPECT_EQ(asked.buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(asked.icon, MsgIcon::Warning);
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|one|3", "Other|two|4"}));
+    EXPECT_EQ(dlg->m_cbCategory->currentIndex(), 0);
+    EXPECT_EQ(dlg->GetFirstSelectedRow(), 0);
+    EXPECT_FALSE(dlg->IsModified());
+    EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(ID_FILE_REVERT));
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, ThePositionIsRestoredAndStoredAlsoWhenMinimised)
+{
+    WriteDataFile({});
+    m_settings.WriteWindowPosition(QPoint(120, 80));
+    auto dlg = Open();
+    EXPECT_EQ(dlg->pos(), QPoint(120, 80));
+    const QRect client = dlg->MapDialogRect(0, 0, 355, 175);
+    const QMenuBar* bar = dlg->GetMenu().GetBar();
+    EXPECT_EQ(dlg->size(), QSize(client.width(), client.height() + bar->height()));
+    EXPECT_EQ(bar->geometry().top(), 0);
+
+    dlg->move(200, 150);
+    dlg->close();
+    EXPECT_EQ(AppSettings().GetWindowPosition(), QPoint(200, 150));
+
+    auto again = Open();
+    EXPECT_EQ(again->pos(), QPoint(200, 150));
+    again->move(300, 40);
+    again->showMinimized();
+    again->close();
+    EXPECT_EQ(AppSettings().GetWindowPosition(), QPoint(300, 40));
+}
+
+TEST_F(MainWindowTest, ADamagedDataFileStartsWithWhatWasReadAndKeepsACopy)
+{
+    WriteDataFile({MakeItem("Reminder", "whole"), MakeItem("Other", "also whole")});
+    // The file ends inside the security answer.
+    QFile file(DataPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll().chopped(6);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+    file.close();
+    // A copy from an earlier start is kept too: the new one takes the next name.
+    QFile::copy(DataPath(), DataPath() + ".damaged");
+
+    m_host.Answer(IDOK);
+    auto dlg = std::make_unique<CQuillkeeperDlg>();
+    ASSERT_EQ(m_host.MessageTexts().size(), 1u); // no shortcut question: the file exists
+    const QString text = m_host.MessageTexts()[0];
+    EXPECT_TRUE(text.contains("past its end")) << text.toStdString();
+    EXPECT_TRUE(text.contains(DataPath() + ".damaged.1")) << text.toStdString();
+    QFile copy(DataPath() + ".damaged.1");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+
+    ASSERT_TRUE(dlg->Create());
+    dlg->show();
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|whole|3", "Other|also whole|4"}));
+    EXPECT_EQ(SelectorEntries(*dlg).size(), 7);
+
+    // A revert that meets the same damage shows it and leaves no row without its item.
+    m_host.Answer(IDOK).Answer(IDOK);
+    dlg->OnDuplicate();
+    dlg->OnRevert();
+    EXPECT_EQ(m_host.MessageTexts().size(), 3u);
+    EXPECT_EQ(dlg->GetListModel().GetRowCount(), dlg->GetStore().GetItemCount());
+    EXPECT_TRUE(QFile::exists(DataPath() + ".damaged.2"));
+    m_host.Answer(IDCANCEL);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, ThePreviewPageIsGoneAfterTheWindow)
+{
+    WriteDataFile({MakeItem("Reminder", "one")});
+    {
+        auto dlg = Open();
+        EXPECT_TRUE(QFile::exists(PreviewPath()));
+        EXPECT_EQ(dlg->GetPreviewAddress(), PreviewPath());
+        dlg->close();
+    }
+    EXPECT_FALSE(QFile::exists(PreviewPath()));
+}
+
+TEST_F(MainWindowTest, AProtectedDataFileIsNotShownWithoutTheQuestion)
+{
+    ItemStore store(DataPath());
+    store.SetStockContent();
+    store.m_items = {MakeItem("Reminder", "secret")};
+    store.m_bSecurityEnabled = 1;
+    store.m_strSecurityAnswer = "tea";
+    ASSERT_TRUE(store.Save());
+    m_settings.WriteWindowPosition(QPoint(7, 9));
+
+    CQuillkeeperDlg dlg;
+    EXPECT_FALSE(dlg.Create());
+    EXPECT_TRUE(dlg.HasEnded());
+    EXPECT_TRUE(dlg.GetListModel().GetRowCount() == 0);
+    EXPECT_EQ(AppSettings().GetWindowPosition(), QPoint(7, 9));
+}

@@ -1,0 +1,108 @@
+#include "MainWindowFixture.h"
+
+#include "render/HtmlRender.h"
+#include "render/PageOutput.h"
+
+#include <QFile>
+#include <QTextBrowser>
+
+namespace
+{
+
+std::vector<ItemRecord> LoginItems()
+{
+    return {
+        MakeItem("Username & Password", "bank", {{"Username", "joe"}, {"Password", "hunter2"}}),
+        MakeItem("Username & Password", "mail", {{"Password", "s3cret"}}),
+        MakeItem("Other", "notes"),
+        MakeItem("Other", "last", {{"Password", "zzz"}}),
+    };
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ThreeSelectedRowsMakeOnePageInListOrderWithPasswordsMasked)
+{
+    const std::vector<ItemRecord> items = LoginItems();
+    WriteDataFile(items);
+    auto dlg = Open();
+    ClickRow(*dlg, 3);
+    CtrlClickRows(*dlg, {0, 1});
+
+    CMemoryOutput expected;
+    expected.Write(HtmlPageHead);
+    for (int i : {0, 1, 3})
+        WriteItemHtml(expected, items[static_cast<size_t>(i)], true);
+    expected.Write(HtmlPageTail);
+    const QByteArray page = ReadFile(PreviewPath());
+    EXPECT_EQ(page, expected.GetBytes());
+    EXPECT_FALSE(page.contains("hunter2"));
+    EXPECT_EQ(page.count("<hr>"), 3);
+    EXPECT_EQ(dlg->GetPreviewAddress(), PreviewPath());
+    EXPECT_TRUE(dlg->m_wndBrowser->toPlainText().contains("mail"));
+
+    // Printing shows what the pane shows, passwords masked.
+    m_host.PrintPreview();
+    dlg->GetMenu().FindItem(ID_FILE_PRINT_SELECTED)->trigger();
+    const auto& printed = m_host.AskedSoFar().back();
+    ASSERT_EQ(printed.kind, CScriptedHost::Kind::PrintPreview);
+    EXPECT_TRUE(printed.strDocumentText.contains("****"));
+    EXPECT_TRUE(printed.strDocumentText.contains("last"));
+    EXPECT_FALSE(printed.strDocumentText.contains("s3cret"));
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, OnlyChangesThatSelectRewriteThePage)
+{
+    WriteDataFile(LoginItems());
+    auto dlg = Open();
+    const int nStart = dlg->GetPreviewWriteCount();
+    EXPECT_EQ(nStart, 1); // the first row, selected at start
+
+    // Focus alone, or a row losing its selection: the page stays.
+    QItemSelectionModel* sel = dlg->m_listItems->selectionModel();
+    sel->setCurrentIndex(dlg->GetListModel().index(2, 0), QItemSelectionModel::NoUpdate);
+    CtrlClickRows(*dlg, {1, 1});
+    EXPECT_EQ(dlg->GetPreviewWriteCount(), nStart + 1);
+
+    dlg->m_listItems->selectAll();
+    EXPECT_EQ(dlg->GetPreviewWriteCount(), nStart + 2);
+    EXPECT_EQ(dlg->GetSelectedRows(), (std::vector<int>{0, 1, 2, 3}));
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, SelectingAllOfAManyRowListWritesThePageOnce)
+{
+    std::vector<ItemRecord> items(2000, MakeItem("Other", "many"));
+    WriteDataFile(items);
+    auto dlg = Open();
+    const int nBefore = dlg->GetPreviewWriteCount();
+    dlg->m_listItems->selectAll();
+    EXPECT_EQ(dlg->GetPreviewWriteCount(), nBefore + 1);
+    EXPECT_EQ(ReadFile(PreviewPath()).count("<hr>"), 2000);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, AnUnwritableDataFolderLeavesThePaneAsItWasWithoutAMessage)
+{
+    WriteDataFile(LoginItems());
+    auto dlg = Open();
+    const QString shown = dlg->GetPreviewAddress();
+    const QString text = dlg->m_wndBrowser->toPlainText();
+    // A folder below a regular file can never be created, whoever runs the test.
+    dlg->DataFolder = DataPath() + QStringLiteral("/below");
+    ClickRow(*dlg, 2);
+    EXPECT_EQ(dlg->GetPreviewAddress(), shown);
+    EXPECT_EQ(dlg->m_wndBrowser->toPlainText(), text);
+    EXPECT_TRUE(m_host.AskedSoFar().empty());
+    // The print command is still that of the selection; nothing was said.
+    EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(ID_FILE_PRINT_SELECTED));
+    dlg->DataFolder = m_dir.path();
+    dlg->close();
+}
