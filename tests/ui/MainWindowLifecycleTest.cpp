@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "DesktopShortcut.h"
+#include "SingleInstance.h"
+#include "ui/QuillkeeperApp.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,132 @@
+// The real program in a real X server: started with a fresh home, driven with the keyboard
+// under a window manager, and its data file read back afterwards.
+#include "AppSettings.h"
+#include "ItemStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        ASSERT_TRUE(m_root.isValid());
+        for (const char* dir : {"home", "config", "data", "runtime", "records"})
+            ASSERT_TRUE(QDir(m_root.path()).mkpath(QString::fromLatin1(dir)));
+        QFile::setPermissions(Path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("HOME", Path("home"));
+        m_env.insert("XDG_CONFIG_HOME", Path("config"));
+        m_env.insert("XDG_DATA_HOME", Path("data"));
+        m_env.insert("XDG_RUNTIME_DIR", Path("runtime"));
+        m_env.insert("TZ", "Europe/Berlin");
+        m_env.remove("QT_QPA_PLATFORM");
+
+        // The data lives in a folder of the test's own.
+        AppSettings settings(Path("config") + "/Tarnwick Software/Quillkeeper.conf");
+        ASSERT_TRUE(settings.WriteDataLocationOption(1));
+        ASSERT_TRUE(settings.WriteDataLocationPath(Path("records")));
+        ASSERT_TRUE(settings.WriteWindowPosition(QPoint(20, 20)));
+
+        m_wm.setProcessEnvironment(m_env);
+        m_wm.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(m_wm.waitForStarted(10000)) << "openbox is missing";
+        QThread::msleep(800);
+    }
+
+    void TearDown() override
+    {
+        if (m_wm.state() != QProcess::NotRunning)
+        {
+            m_wm.terminate();
+            m_wm.waitForFinished(5000);
+        }
+    }
+
+    QString Path(const char* sub) const { return m_root.path() + '/' + QString::fromLatin1(sub); }
+
+    // Runs xdotool to its end; its standard output.
+    QByteArray XDo(const QStringList& args, int nTimeoutMs = 15000)
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start("xdotool", args);
+        EXPECT_TRUE(p.waitForStarted(5000)) << "xdotool is missing";
+        EXPECT_TRUE(p.waitForFinished(nTimeoutMs)) << args.join(' ').toStdString();
+        return p.readAllStandardOutput();
+    }
+
+    void WaitForWindow(const QString& title)
+    {
+        const QByteArray ids = XDo({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+        ASSERT_FALSE(ids.trimmed().isEmpty()) << title.toStdString();
+        XDo({"windowactivate", "--sync", QString::fromLatin1(ids.trimmed().split('\n').first())});
+        QThread::msleep(400);
+    }
+
+    void Keys(const QStringList& keys)
+    {
+        for (const QString& key : keys)
+        {
+            XDo({"key", "--clearmodifiers", key});
+            QThread::msleep(250);
+        }
+    }
+
+    QTemporaryDir m_root;
+    QProcessEnvironment m_env;
+    QProcess m_wm;
+};
+
+} // namespace
+
+TEST_F(EndToEnd, AddSaveAndCloseWithTheKeyboard)
+{
+    // An existing data file, so that no shortcut question comes first.
+    const QString dataPath = Path("records") + "/Quillkeeper.dat";
+    {
+        ItemStore store(dataPath);
+        store.SetStockContent();
+        ASSERT_TRUE(store.Save());
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(m_env);
+    program.start(QStringLiteral(QK_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    WaitForWindow("Quillkeeper");
+    Keys({"alt+a"}); // the "&Add..." button
+    WaitForWindow("Item Detail");
+    XDo({"key", "--clearmodifiers", "Tab"}); // from the category to the summary
+    XDo({"type", "--delay", "30", "Typed at the keyboard"});
+    Keys({"Return"}); // the default button, OK
+    WaitForWindow("Quillkeeper");
+    Keys({"alt+f", "s"}); // File > Save
+    Keys({"alt+F4"});
+
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    ItemStore saved(dataPath);
+    ASSERT_TRUE(saved.Load());
+    ASSERT_EQ(saved.GetItemCount(), 1);
+    EXPECT_EQ(saved.GetItem(0).m_strSummary, "Typed at the keyboard");
+    EXPECT_EQ(saved.GetItem(0).m_strCategory, "Username & Password");
+    EXPECT_EQ(saved.GetItem(0).m_fields.size(), 5u);
+    // The preview page went with the window.
+    EXPECT_FALSE(QFile::exists(Path("records") + "/Preview.htm"));
+}
