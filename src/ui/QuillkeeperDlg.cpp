@@ -13,6 +13,7 @@
 #include "SecurityQuestion.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -134,8 +135,12 @@ bool CQuillkeeperDlg::OnInitDialog()
     move(m_settings.GetWindowPosition());
     m_ptNormalPosition = pos();
 
+    auto picture = [this](int nBitmap) {
+        const auto it = std::find(std::begin(kPictureIds), std::end(kPictureIds), nBitmap);
+        return m_pictures[static_cast<size_t>(it - std::begin(kPictureIds))];
+    };
     for (const auto& mp : kMenuPictures)
-        m_menu.SetItemBitmaps(mp.nCommand, LoadBitmapResource(mp.nBitmap), LoadBitmapResource(IDB_CHECKED));
+        m_menu.SetItemBitmaps(mp.nCommand, picture(mp.nBitmap), picture(IDB_CHECKED));
 
     m_pListModel = new CItemListModel(this);
     m_imageList = LoadImageStrip(IDB_LIST_IMAGES, 12);

@@ -4,6 +4,7 @@
 #include "SingleInstance.h"
 #include "ui/QuillkeeperApp.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -48,6 +49,11 @@ TEST_F(MainWindowTest, FirstStartAsksAboutTheShortcutBeforeTheWindowAndOpensTheS
     for (int nId : {IDC_EDIT, IDC_DELETE, IDC_TEXT_ME})
         EXPECT_FALSE(ButtonEnabled(*dlg, nId)) << nId;
     EXPECT_EQ(dlg->Item<QAbstractButton>(IDC_DELETE)->text(), "&Delete");
+    for (int nId : {ID_EDIT_ADD, ID_FILE_SAVE, ID_TOOLS_FIND, ID_EDIT_CATEGORY, ID_TOOLS_TEXT_ME, ID_EDIT_EDIT,
+                    ID_FILE_PRINT_SELECTED, ID_EDIT_DELETE})
+        EXPECT_FALSE(dlg->GetMenu().FindItem(nId)->icon().isNull()) << nId;
+    EXPECT_TRUE(dlg->GetMenu().FindItem(ID_FILE_REVERT)->icon().isNull());
+    EXPECT_FALSE(dlg->windowIcon().isNull());
 
     // Nothing changed: closing asks nothing and writes no data file.
     dlg->close();
@@ -290,4 +296,23 @@ TEST_F(MainWindowTest, AProtectedDataFileIsNotShownWithoutTheQuestion)
     EXPECT_TRUE(dlg.HasEnded());
     EXPECT_TRUE(dlg.GetListModel().GetRowCount() == 0);
     EXPECT_EQ(AppSettings().GetWindowPosition(), QPoint(7, 9));
+}
+
+TEST_F(MainWindowTest, ASecondCopySaysSoAndReadsNothing)
+{
+    // No data file: a window would first ask about the shortcut, and the settings would get
+    // the data location written. A second copy does neither.
+    SingleInstanceLock first;
+    ASSERT_EQ(first.Acquire(), SingleInstanceLock::Result::Acquired);
+    m_settings.WriteDataLocationOption(7);
+
+    m_host.Answer(IDOK);
+    CQuillkeeperApp app;
+    EXPECT_FALSE(app.InitInstance());
+    ASSERT_EQ(m_host.AskedSoFar().size(), 1u);
+    const MessageBoxRequest& asked = m_host.AskedSoFar()[0].box;
+    EXPECT_EQ(asked.strText, "Quillkeeper is already running.");
+    EXPECT_EQ(asked.buttons, MsgButtons::Ok);
+    EXPECT_EQ(asked.icon, MsgIcon::Warning);
+    EXPECT_EQ(m_settings.GetDataLocationOption(), 7);
 }
