@@ -12,11 +12,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <vector>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
+namespace datafile
 {
 constexpr quint32 kTimeMarker = 0x8000000A; // a 64-bit time follows
 constexpr quint64 kMaxStringUnits = 0x7FFFFFFF;
@@ -33,12 +35,23 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Reads the layout from memory, or from a file through a window that refills as it goes, so
+// a load never holds the whole file as well as the store it builds.
 class Reader
 {
 public:
     Reader(const char* pData, qint64 nSize) : m_p(pData), m_end(pData + nSize) {}
 
-    qint64 Left() const { return m_end - m_p; }
+    // nFileSize is what the file held when opened; the counts are checked against it.
+    Reader(int fd, qint64 nFileSize, const QString& strPath)
+        : m_fd(fd), m_unread(nFileSize), m_strPath(strPath)
+    {
+        m_window.resize(kWindowBytes);
+        m_p = m_end = m_window.data();
+    }
+
+    // Bytes left in the file (for the stream, as far as its size at opening tells).
+    qint64 Left() const { return (m_end - m_p) + m_unread; }
 
     quint8 U8() { return static_cast<quint8>(Take(1)[0]); }
     quint16 U16() { return static_cast<quint16>(LittleEndian(Take(2), 2)); }
@@ -63,7 +76,34 @@ public:
         return n;
     }
 
-    QString String(bool bScrambled)
+    // Category names and field labels repeat across items; equal ones share one string.
+    class InternCache
+    {
+    public:
+        const QString* Find(const char* units, qint64 n) const
+        {
+            for (const QString& s : m_recent)
+            {
+                if (s.size() == n && std::memcmp(s.utf16(), units, static_cast<size_t>(n) * 2) == 0)
+                    return &s;
+            }
+            return nullptr;
+        }
+        void Add(const QString& s)
+        {
+            if (m_recent.size() < kSize)
+                m_recent.push_back(s);
+            else
+                m_recent[m_next++ % kSize] = s;
+        }
+
+    private:
+        static constexpr size_t kSize = 16;
+        std::vector<QString> m_recent;
+        size_t m_next = 0;
+    };
+
+    QString String(bool bScrambled, InternCache* pCache = nullptr)
     {
         bool bWide = false;
         quint64 length = 0;
@@ -110,9 +150,16 @@ public:
         if (bytes > Left())
             throw BadFormat(); // checked before anything is allocated
 
+        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        const bool bInternable =
+            pCache && bWide && !bScrambled && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units <= 64;
+        if (bInternable)
+        {
+            if (const QString* shared = pCache->Find(reinterpret_cast<const char*>(in), units))
+                return *shared;
+        }
         QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(text.data());
-        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
         if (bWide && bScrambled)
         {
             UnscrambleFromBytes(reinterpret_cast<const char*>(in), text.size(), out);
@@ -125,6 +172,8 @@ public:
             else
                 for (qint64 i = 0; i < units; ++i)
                     out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+            if (bInternable)
+                pCache->Add(text);
             return text;
         }
         for (qint64 i = 0; i < units; ++i)
@@ -148,12 +197,54 @@ private:
 
     const char* Take(qint64 n)
     {
-        if (n > Left())
+        if (n > m_end - m_p && !Refill(n))
             throw EndOfFile();
         const char* p = m_p;
         m_p += n;
         return p;
     }
+
+    // Makes at least n bytes available at m_p; false at the end of the file.
+    bool Refill(qint64 n)
+    {
+        if (m_fd < 0)
+            return false;
+        const qint64 have = m_end - m_p;
+        if (n > static_cast<qint64>(m_window.size()))
+        {
+            std::vector<char> bigger(static_cast<size_t>(n));
+            std::memcpy(bigger.data(), m_p, static_cast<size_t>(have));
+            m_window.swap(bigger);
+        }
+        else
+        {
+            std::memmove(m_window.data(), m_p, static_cast<size_t>(have));
+        }
+        m_p = m_window.data();
+        m_end = m_p + have;
+        const char* limit = m_window.data() + m_window.size();
+        while (m_end - m_p < n)
+        {
+            const ssize_t got = ::read(m_fd, const_cast<char*>(m_end), static_cast<size_t>(limit - m_end));
+            if (got == 0)
+                return false;
+            if (got < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                throw StoreReadError(StoreReadError::Kind::Io, FileErrorMessage(errno, m_strPath));
+            }
+            m_end += got;
+            m_unread = std::max<qint64>(0, m_unread - got);
+        }
+        return true;
+    }
+
+    static constexpr qint64 kWindowBytes = 1 << 20;
+    int m_fd = -1;
+    qint64 m_unread = 0;
+    QString m_strPath;
+    std::vector<char> m_window;
 
     static quint64 LittleEndian(const char* p, int n)
     {
@@ -192,11 +283,24 @@ qint64 SerializedBytes(const ItemStore& store)
            StringBytes(store.m_strSecurityAnswer);
 }
 
-// Writes into a buffer already sized to the exact length (SerializedBytes).
+// Writes through a fixed window that is handed to a sink whenever it fills, so a save never
+// builds the whole file in memory. The sink returns false to stop (a write error).
 class Writer
 {
 public:
-    explicit Writer(char* p) : m_p(p) {}
+    using Sink = std::function<bool(const char*, qint64)>;
+
+    explicit Writer(Sink sink) : m_window(kWindowBytes), m_sink(std::move(sink))
+    {
+        m_p = m_window.data();
+    }
+
+    // Hands what is left to the sink; false when the sink failed at any point.
+    bool Finish()
+    {
+        Flush();
+        return m_bOk;
+    }
 
     void U32(quint32 v) { Le(v, 4); }
     void I32(qint32 v) { Le(static_cast<quint32>(v), 4); }
@@ -209,31 +313,71 @@ public:
     // Always the tagged 16-bit form with the shortest length prefix.
     void String(const QString& text, bool bScrambled)
     {
+        const qint64 bytes = StringBytes(text);
+        if (bytes > static_cast<qint64>(m_window.size()))
+        {
+            // Larger than the window: write it through a buffer of its own.
+            Flush();
+            std::vector<char> own(static_cast<size_t>(bytes));
+            char* saved = m_p;
+            m_p = own.data();
+            WriteString(text, bScrambled);
+            m_p = saved;
+            Emit(own.data(), bytes);
+            return;
+        }
+        Room(bytes);
+        WriteString(text, bScrambled);
+    }
+
+private:
+    static constexpr qint64 kWindowBytes = 1 << 20;
+
+    void Room(qint64 n)
+    {
+        if (m_window.data() + m_window.size() - m_p < n)
+            Flush();
+    }
+
+    void Flush()
+    {
+        Emit(m_window.data(), m_p - m_window.data());
+        m_p = m_window.data();
+    }
+
+    void Emit(const char* p, qint64 n)
+    {
+        if (n > 0 && m_bOk)
+            m_bOk = m_sink(p, n);
+    }
+
+    void WriteString(const QString& text, bool bScrambled)
+    {
         const quint64 n = static_cast<quint64>(text.size());
         *m_p++ = '\xFF';
-        Le(0xFFFE, 2);
+        Put(0xFFFE, 2);
         if (n < 0xFF)
         {
-            Le(n, 1);
+            Put(n, 1);
         }
         else
         {
             *m_p++ = '\xFF';
             if (n <= 0xFFFD)
             {
-                Le(n, 2);
+                Put(n, 2);
             }
             else
             {
-                Le(0xFFFF, 2);
+                Put(0xFFFF, 2);
                 if (n <= 0xFFFFFFFEull)
                 {
-                    Le(n, 4);
+                    Put(n, 4);
                 }
                 else
                 {
-                    Le(0xFFFFFFFF, 4);
-                    Le(n, 8);
+                    Put(0xFFFFFFFF, 4);
+                    Put(n, 8);
                 }
             }
         }
@@ -258,16 +402,22 @@ public:
         m_p += 2 * count;
     }
 
-    const char* Position() const { return m_p; }
-
-private:
     void Le(quint64 v, int bytes)
+    {
+        Room(bytes);
+        Put(v, bytes);
+    }
+
+    void Put(quint64 v, int bytes)
     {
         for (int i = 0; i < bytes; ++i)
             *m_p++ = static_cast<char>((v >> (8 * i)) & 0xFF);
     }
 
+    std::vector<char> m_window;
     char* m_p;
+    Sink m_sink;
+    bool m_bOk = true;
 };
 
 bool WriteAll(int fd, const char* p, qint64 n)
@@ -286,12 +436,14 @@ bool WriteAll(int fd, const char* p, qint64 n)
     }
     return true;
 }
-} // namespace
+} // namespace datafile
 
-QByteArray ItemStore::Serialize() const
+
+
+using namespace datafile;
+
+void ItemStore::WriteTo(Writer& w) const
 {
-    QByteArray bytes(static_cast<qsizetype>(SerializedBytes(*this)), Qt::Uninitialized);
-    Writer w(bytes.data());
     w.U32(static_cast<quint32>(m_items.size()));
     for (const ItemRecord& item : m_items)
     {
@@ -318,22 +470,38 @@ QByteArray ItemStore::Serialize() const
     w.String(m_strSecurityQuestion, false);
     w.String(m_strSecurityAnswer, true);
     w.I32(m_bSecurityEnabled);
-    Q_ASSERT(w.Position() == bytes.constData() + bytes.size());
+}
+
+QByteArray ItemStore::Serialize() const
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(SerializedBytes(*this)));
+    Writer w([&bytes](const char* p, qint64 n) {
+        bytes.append(p, static_cast<qsizetype>(n));
+        return true;
+    });
+    WriteTo(w);
+    w.Finish();
     return bytes;
 }
 
 void ItemStore::Deserialize(const char* pData, qint64 nSize)
 {
     Reader r(pData, nSize);
+    ReadFrom(r);
+}
 
+void ItemStore::ReadFrom(Reader& r)
+{
     // Each element goes straight into its member, so a read error leaves what came before
     // it read and everything after it as it was.
+    Reader::InternCache names;
     const quint32 nItems = r.Count(kMinItemBytes);
     m_items.resize(nItems);
     for (quint32 i = 0; i < nItems; ++i)
     {
         ItemRecord item;
-        item.m_strCategory = r.String(false);
+        item.m_strCategory = r.String(false, &names);
         item.m_strSummary = r.String(true);
         item.m_bHasNextDue = r.I32();
         item.m_tNextDue = r.Time();
@@ -341,7 +509,7 @@ void ItemStore::Deserialize(const char* pData, qint64 nSize)
         for (quint32 f = 0; f < nFields; ++f)
         {
             LabeledField field;
-            field.m_strLabel = r.String(false);
+            field.m_strLabel = r.String(false, &names);
             field.m_strValue = r.String(true);
             item.m_fields.push_back(std::move(field));
         }
@@ -378,30 +546,13 @@ bool ItemStore::Load()
         return false;
     }
 
-    // Read straight into one buffer; the size is a hint, the file may change under us.
-    QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-    qint64 used = 0;
-    for (;;)
+    struct Closer
     {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() + (1 << 16));
-        const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
-        if (n == 0)
-            break;
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            const int err = errno;
-            ::close(fd);
-            throw StoreReadError(StoreReadError::Kind::Io, FileErrorMessage(err, m_strFilePath));
-        }
-        used += n;
-    }
-    ::close(fd);
-    bytes.truncate(static_cast<qsizetype>(used));
-
-    Deserialize(bytes.constData(), bytes.size());
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    Reader r(fd, static_cast<qint64>(st.st_size), m_strFilePath);
+    ReadFrom(r);
     return true;
 }
 
@@ -437,9 +588,16 @@ bool ItemStore::Save(QString* pstrError) const
             return abandon(errno);
     }
 
-    const QByteArray bytes = Serialize();
-    if (!WriteAll(fd, bytes.constData(), bytes.size()))
-        return abandon(errno);
+    int writeError = 0;
+    Writer w([&](const char* p, qint64 n) {
+        if (WriteAll(fd, p, n))
+            return true;
+        writeError = errno;
+        return false;
+    });
+    WriteTo(w);
+    if (!w.Finish())
+        return abandon(writeError);
     if (::fsync(fd) != 0)
         return abandon(errno);
     if (::close(fd) != 0)

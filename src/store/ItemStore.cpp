@@ -48,6 +48,18 @@ void ItemStore::SetStockContent()
     m_strSecurityQuestion = QStringLiteral("What is your favorite drink?");
 }
 
+int ItemStore::MarkFound(const QString& strFoldedKeyword)
+{
+    int nFound = 0;
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
+        ItemRecord& item = m_items[i];
+        item.m_bFound = item.MatchesKeyword(strFoldedKeyword) ? 1 : 0;
+        nFound += item.m_bFound;
+    }
+    return nFound;
+}
+
 int ItemStore::GetItemImage(const ItemRecord& item) const
 {
     return GetItemImage(item, DueSoonThreshold(CurrentTime()));

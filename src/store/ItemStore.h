@@ -11,6 +11,12 @@
 
 // A data file that opened but could not be read to its end, or holds what no file we write
 // can hold. What was read before the failing element stays in the store.
+namespace datafile
+{
+class Reader;
+class Writer;
+} // namespace datafile
+
 class StoreReadError : public std::runtime_error
 {
 public:
@@ -66,6 +72,10 @@ public:
     int GetItemImage(const ItemRecord& item) const;
     int GetItemImage(const ItemRecord& item, Timestamp tThreshold) const;
 
+    // Sets every item's found mark to whether it matches the keyword (already folded with
+    // FoldKeyword); returns the number of matches.
+    int MarkFound(const QString& strFoldedKeyword);
+
     // Resets to a newly built store and takes the stock categories and question.
     void SetStockContent();
 
@@ -81,6 +91,9 @@ public:
     QString m_strSecurityAnswer;
 
 private:
+    void ReadFrom(datafile::Reader& r);
+    void WriteTo(datafile::Writer& w) const;
+
     // Negative indexes become huge so that at() raises std::out_of_range.
     static size_t CheckIndex(int nIndex) { return static_cast<size_t>(static_cast<qint64>(nIndex) < 0 ? SIZE_MAX : nIndex); }
 };
