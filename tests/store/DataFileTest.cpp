@@ -405,3 +405,35 @@ TEST(DataFile, SaveOnAFullDiskKeepsThePreviousFile)
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(FilesIn(fs.Path()), QStringList{QStringLiteral("Quillkeeper.dat")});
 }
+
+// Files larger than the reader's and writer's window, with strings larger than the window
+// and elements straddling its edges, go through Save and Load intact; a cut copy fails.
+TEST(DataFile, LargeFilesThroughTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+    ItemStore store = RichStore(path);
+    for (int i = 0; i < 4000; ++i)
+        store.AddItem(RichItem(i));
+    store.GetItem(5).m_strDescription = QString(700000, u'\u20AC'); // 1.4 MB on its own
+    ASSERT_TRUE(store.Save());
+    ASSERT_EQ(ReadAll(path), store.Serialize());
+
+    ItemStore back(path);
+    ASSERT_TRUE(back.Load());
+    ExpectSamePersisted(back, store);
+
+    const QByteArray bytes = ReadAll(path);
+    WriteAll(path, bytes.left(bytes.size() - 3));
+    ItemStore cut(path);
+    try
+    {
+        cut.Load();
+        FAIL() << "a cut file loaded";
+    }
+    catch (const StoreReadError& e)
+    {
+        EXPECT_EQ(e.GetKind(), StoreReadError::Kind::EndOfFile);
+    }
+    EXPECT_EQ(cut.m_items, store.m_items);
+}
