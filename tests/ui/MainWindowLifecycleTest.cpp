@@ -59,6 +59,14 @@ TEST_F(MainWindowTest, FirstStartAsksAboutTheShortcutBeforeTheWindowAndOpensTheS
     dlg->close();
     EXPECT_TRUE(dlg->HasEnded());
     EXPECT_FALSE(QFile::exists(DataPath()));
+    EXPECT_FALSE(QFile::exists(GetDesktopFolderPath() + "/" + ShortcutFileName));
+
+    // Yes makes the shortcut, and the question comes again while there is no data file.
+    m_host.Answer(IDYES);
+    CQuillkeeperDlg again;
+    EXPECT_EQ(m_host.MessageTexts().size(), 2u);
+    EXPECT_TRUE(QFile::exists(GetDesktopFolderPath() + "/" + ShortcutFileName));
+    QFile::remove(GetDesktopFolderPath() + "/" + ShortcutFileName);
 }
 
 TEST_F(MainWindowTest, KeysOfTheWindowEditAndDeleteWhateverHasTheFocusAndEscDoesNothing)
