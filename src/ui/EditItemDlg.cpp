@@ -19,7 +19,7 @@ const char* const kTimeProperty = "qkTimestamp";
 const char* const kShownProperty = "qkShown";
 
 // The picker shows the local date and keeps the local time of day of what it was given.
-// Its QDateTime holds local wall-clock fields (UTC spec) so that Qt applies no zone rules.
+// Its QDateTime holds the local wall-clock fields marked as UTC, so that Qt applies no zone rules.
 void SetPickerTime(QDateTimeEdit* pPicker, Timestamp t)
 {
     LocalDateTime local{};
