@@ -23,11 +23,20 @@ void WriteEscaped(CPageOutput& out, const QByteArray& utf8)
         std::string_view entity;
         switch (*p)
         {
-        case '&': entity = "&amp;"sv; break;
-        case '<': entity = "&lt;"sv; break;
-        case '>': entity = "&gt;"sv; break;
-        case '"': entity = "&quot;"sv; break;
-        default: continue;
+        case '&':
+            entity = "&amp;"sv;
+            break;
+        case '<':
+            entity = "&lt;"sv;
+            break;
+        case '>':
+            entity = "&gt;"sv;
+            break;
+        case '"':
+            entity = "&quot;"sv;
+            break;
+        default:
+            continue;
         }
         out.Write(pRun, p - pRun);
         out.Write(entity);

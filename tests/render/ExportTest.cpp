@@ -23,7 +23,9 @@ QByteArray ReadAll(const QString& strPath)
 
 mode_t ModeOf(const QString& strPath)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     ::stat(QFile::encodeName(strPath).constData(), &st);
     return st.st_mode & 07777;
 }
@@ -77,7 +79,8 @@ TEST_F(ExportTest, WritesGoldenFilesOwnerOnly)
         ExportFormat format;
         const char* golden;
     };
-    for (const Case& c : {Case{ExportFormat::Html, "export.htm"}, Case{ExportFormat::Text, "export.txt"}})
+    for (const Case& c :
+         {Case{ExportFormat::Html, "export.htm"}, Case{ExportFormat::Text, "export.txt"}})
     {
         SCOPED_TRACE(c.golden);
         // An existing, longer, world-readable file is replaced whole and made private.
@@ -92,8 +95,8 @@ TEST_F(ExportTest, WritesGoldenFilesOwnerOnly)
         EXPECT_TRUE(result.Succeeded());
         EXPECT_EQ(result.m_status, ExportResult::Status::Written);
         EXPECT_TRUE(result.m_strMessage.isEmpty());
-        EXPECT_EQ(ReadAll(path),
-                  ReadAll(QStringLiteral(QK_TEST_DATA_DIR "/render/") + QString::fromLatin1(c.golden)));
+        EXPECT_EQ(ReadAll(path), ReadAll(QStringLiteral(QK_TEST_DATA_DIR "/render/") +
+                                         QString::fromLatin1(c.golden)));
         EXPECT_EQ(ModeOf(path), 0600u);
     }
 }
@@ -120,7 +123,8 @@ TEST_F(ExportTest, PathThatCannotBeCreated)
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
 
     const ItemStore store = SampleStore();
-    for (const QString& path : {Path("plain/below.htm"), Path("folder"), Path("missing/x.htm"), QString()})
+    for (const QString& path :
+         {Path("plain/below.htm"), Path("folder"), Path("missing/x.htm"), QString()})
     {
         for (ExportFormat format : {ExportFormat::Html, ExportFormat::Text})
         {
@@ -128,7 +132,8 @@ TEST_F(ExportTest, PathThatCannotBeCreated)
             const ExportResult result = ExportStore(store, path, format);
             EXPECT_FALSE(result.Succeeded());
             EXPECT_EQ(result.m_status, ExportResult::Status::CannotCreate);
-            EXPECT_EQ(result.m_strMessage, QStringLiteral("Error occurred. [Failed to create file]"));
+            EXPECT_EQ(result.m_strMessage,
+                      QStringLiteral("Error occurred. [Failed to create file]"));
         }
     }
     EXPECT_EQ(ReadAll(Path("plain")), QByteArray());

@@ -122,15 +122,14 @@ TEST(HtmlRender, Fragments)
                    {QStringLiteral("Password"), QStringLiteral("<p>")}},
                   QStringLiteral("</td><script>alert(1)</script>")),
          false,
-         "<h3>a&lt;b &amp; c</h3>" + TableOpen + Rows("&lt;i&gt;", "&quot;q&quot; &amp; &lt;b&gt;") +
-             Rows("Password", "&lt;p&gt;") +
+         "<h3>a&lt;b &amp; c</h3>" + TableOpen +
+             Rows("&lt;i&gt;", "&quot;q&quot; &amp; &lt;b&gt;") + Rows("Password", "&lt;p&gt;") +
              "<tr><td bgcolor=#C4E9F2>Decription</td></tr><tr><td>&lt;/td&gt;&lt;script&gt;alert(1)"
              "&lt;/script&gt;</td></tr>\n" +
              TableClose},
         {"non-ASCII text is UTF-8", MakeItem(QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x98\x80")),
          false, "<h3>Caf\xC3\xA9 \xF0\x9F\x98\x80</h3>" + TableOpen + TableClose},
-        {"a date that cannot be shown leaves the cell empty",
-         WithDue(ItemRecord(), -86400), false,
+        {"a date that cannot be shown leaves the cell empty", WithDue(ItemRecord(), -86400), false,
          "<h3></h3>" + TableOpen +
              "<tr><td bgcolor=#C4E9F2>Next Due</td></tr><tr><td></td></tr>\n" + TableClose},
     };

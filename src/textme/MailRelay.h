@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// How long the relay request may wait. The defaults are the program's; tests shorten them.
+struct RelayTimeouts
+{
+    int nConnectTimeoutMs = 10000; // per connection attempt
+    int nConnectRetries = 3;       // further attempts after a failed connect
+    // Send and receive: once connected, a request that moves no byte for this long fails.
+    // Checked about once a second.
+    int nSendReceiveTimeoutMs = 10000;
+};
+
+// The address the relay request goes to, or empty when the host is refused. The host is a
+// host name, an IPv4 address or a bracketed IPv6 address, optionally with ":port", optionally
+// after "https://" or "http://". The request goes over HTTPS (port 443 unless given) with the
+// certificate and host name verified; plain HTTP (port 80 unless given) only to a loopback
+// host ("localhost", 127.0.0.0/8, [::1]), which is how a relay on this machine is reached.
+// "http://" with any other host is refused, as is anything that is not a plain host and port.
+// The path must begin with "/".
+QByteArray MakeRelayUrl(const QString& strHost, const QString& strPath);
+
+// Sends the relay request. Replaceable so that tests of the commands can script the answer.
+class CHttpSender
+{
+public:
+    virtual ~CHttpSender() = default;
+    // POSTs the body to the path on the host with the header lines, in list order, each only
+    // when no header of its name is already present. True only when the relay answered
+    // status 200; its body is then appended to response. Never throws.
+    virtual bool PostToMailRelay(const QStringList& headers, const QString& strHost,
+                                 const QString& strPath, const QByteArray& body,
+                                 QByteArray& response) = 0;
+};
+
+// The real sender, over libcurl: proxies from the environment, the application name as user
+// agent, HTTP/1.1, no redirect followed, nothing cached, no header besides Host, User-Agent
+// and the given lines.
+class CCurlHttpSender : public CHttpSender
+{
+public:
+    // An empty user agent means the application name (the program file's name).
+    explicit CCurlHttpSender(const RelayTimeouts& timeouts = {}, const QString& strUserAgent = {});
+
+    bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
+                         const QByteArray& body, QByteArray& response) override;
+
+    // Connection attempts the last request made (0 when it was refused before connecting).
+    int GetLastConnectAttempts() const { return m_nLastConnectAttempts; }
+
+private:
+    RelayTimeouts m_timeouts;
+    QByteArray m_userAgent;
+    int m_nLastConnectAttempts = 0;
+};
+
+// The sender the program uses: the real one unless a test installed another.
+CHttpSender& CurrentHttpSender();
+// Installs a sender (not owned); nullptr restores the real one.
+void SetHttpSender(CHttpSender* pSender);
+
+// Installs a sender for the life of the object, then restores the previous one.
+class ScopedHttpSender
+{
+public:
+    explicit ScopedHttpSender(CHttpSender& sender);
+    ~ScopedHttpSender();
+    ScopedHttpSender(const ScopedHttpSender&) = delete;
+    ScopedHttpSender& operator=(const ScopedHttpSender&) = delete;
+
+private:
+    CHttpSender* m_pPrevious;
+};
+
+// Sends through CurrentHttpSender().
+bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
+                     const QByteArray& body, QByteArray& response);
