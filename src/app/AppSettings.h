@@ -3,8 +3,11 @@
 #include <QPoint>
 #include <QString>
 
-// The host of our web server: the Text Me relay script and the online help page live there.
-inline constexpr char DefaultRelayHost[] = "www.tarnwick.com";
+// The host of our web server, where the Text Me relay script and the online help page live:
+// a host name, optionally followed by ":port". The built-in value is a reserved name that
+// never resolves, so that no message (they can carry passwords) reaches a stranger's server
+// before the real relay host is set in the settings.
+inline constexpr char DefaultRelayHost[] = "www.tarnwick.example";
 
 // Sections and values of the per-user settings.
 inline constexpr char SectionWindowGeometry[] = "WindowGeometry";

@@ -4,12 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-// The relay host built into the program: the default of the "RelayHost" value in the
-// "Setting" section of the settings. A host name, optionally followed by ":port". It is a
-// reserved name that never resolves, so that no message (they carry passwords) can reach a
-// stranger's server until the maker's relay host is configured.
-inline constexpr char kDefaultRelayHost[] = "www.tarnwick.example";
-
 // The relay script on the host.
 inline constexpr char RelayPath[] = "/tarnwick/send_email.php";
 

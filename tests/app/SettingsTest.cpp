@@ -31,7 +31,7 @@ void ExpectValues(const Values& actual, const Values& expected)
     EXPECT_EQ(actual.strRelayHost, expected.strRelayHost);
 }
 
-const Values Defaults{QPoint(0, 0), 0, QString(), 0, QStringLiteral("www.tarnwick.com")};
+const Values Defaults{QPoint(0, 0), 0, QString(), 0, QStringLiteral("www.tarnwick.example")};
 } // namespace
 
 TEST(AppSettings, FileIsNamedAfterOrganisationAndProgramAndReadingCreatesNothing)
@@ -74,7 +74,7 @@ TEST(AppSettings, UnreadableValuesGiveTheirDefaults)
     const Case cases[] = {
         {"[WindowGeometry]\nLeft=abc\nTop=12\n"
          "[Setting]\nDataLocationOption=1, 2\nDataLocationPath=a, b\nStartup=99999999999\nRelayHost=\n",
-         {QPoint(0, 12), 0, QString(), 0, QStringLiteral("www.tarnwick.com")}},
+         {QPoint(0, 12), 0, QString(), 0, QStringLiteral("www.tarnwick.example")}},
         {"[WindowGeometry]\nLeft=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nTop= 7 \n"
          "[Setting]\nDataLocationOption=2\nDataLocationPath=@ByteArray(/x)\nStartup=1.5\n"
          "RelayHost=mail.example.net\n",

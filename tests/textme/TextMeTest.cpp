@@ -115,7 +115,7 @@ TEST(RelayRequest, RelayUrl)
     };
     const Case cases[] = {
         // Anything off this machine goes over HTTPS.
-        {kDefaultRelayHost, "https://www.tarnwick.example/tarnwick/send_email.php"},
+        {"www.tarnwick.example", "https://www.tarnwick.example/tarnwick/send_email.php"},
         {"relay.example.com:8443", "https://relay.example.com:8443/tarnwick/send_email.php"},
         {" https://Relay.Example.com ", "https://Relay.Example.com/tarnwick/send_email.php"},
         {"192.0.2.7", "https://192.0.2.7/tarnwick/send_email.php"},
