@@ -84,18 +84,22 @@ void ExpectSamePersisted(const ItemStore& a, const ItemStore& b)
     EXPECT_EQ(a.m_bSecurityEnabled, b.m_bSecurityEnabled);
 }
 
-StoreReadError::Kind LoadError(ItemStore& store, const QByteArray& bytes)
+// The error a load raises; fails the test when it loads. With no bytes, loads the file.
+StoreReadError LoadError(ItemStore& store, const QByteArray* pBytes = nullptr)
 {
     try
     {
-        store.Deserialize(bytes.constData(), bytes.size());
+        if (pBytes)
+            store.Deserialize(pBytes->constData(), pBytes->size());
+        else
+            store.Load();
     }
     catch (const StoreReadError& e)
     {
-        return e.GetKind();
+        return e;
     }
     ADD_FAILURE() << "loaded without an error";
-    return StoreReadError::Kind::Io;
+    return StoreReadError(StoreReadError::Kind::Io, QString());
 }
 
 QStringList FilesIn(const QString& dir)
@@ -279,7 +283,8 @@ TEST(DataFile, TruncationSweep)
     {
         SCOPED_TRACE(cut);
         ItemStore store = previous;
-        LoadError(store, bytes.left(cut));
+        const QByteArray cutBytes = bytes.left(cut);
+        LoadError(store, &cutBytes);
 
         const bool countAccepted = cut >= 4 + 3 * 19;
         if (!countAccepted)
@@ -319,17 +324,10 @@ TEST(DataFile, EndOfFileMessageAndLoadThroughTheFile)
     const QString path = dir.filePath(QStringLiteral("short.dat"));
     WriteAll(path, Hex("0100"));
     ItemStore store(path);
-    try
-    {
-        store.Load();
-        FAIL() << "a short file loaded";
-    }
-    catch (const StoreReadError& e)
-    {
-        EXPECT_EQ(e.GetKind(), StoreReadError::Kind::EndOfFile);
-        EXPECT_EQ(e.GetMessage(),
-                  QStringLiteral("An attempt was made to access an unnamed file past its end."));
-    }
+    const StoreReadError e = LoadError(store);
+    EXPECT_EQ(e.GetKind(), StoreReadError::Kind::EndOfFile);
+    EXPECT_EQ(e.GetMessage(),
+              QStringLiteral("An attempt was made to access an unnamed file past its end."));
 }
 
 TEST(DataFile, CountsAndLengthsTheFileCannotHoldAreRejectedBeforeAllocating)
@@ -353,7 +351,7 @@ TEST(DataFile, CountsAndLengthsTheFileCannotHoldAreRejectedBeforeAllocating)
     for (const Case& c : cases)
     {
         ItemStore store = PreviousStore(QString{});
-        EXPECT_EQ(LoadError(store, c.bytes), StoreReadError::Kind::BadFormat) << c.what;
+        EXPECT_EQ(LoadError(store, &c.bytes).GetKind(), StoreReadError::Kind::BadFormat) << c.what;
     }
 }
 
@@ -426,14 +424,6 @@ TEST(DataFile, LargeFilesThroughTheFile)
     const QByteArray bytes = ReadAll(path);
     WriteAll(path, bytes.left(bytes.size() - 3));
     ItemStore cut(path);
-    try
-    {
-        cut.Load();
-        FAIL() << "a cut file loaded";
-    }
-    catch (const StoreReadError& e)
-    {
-        EXPECT_EQ(e.GetKind(), StoreReadError::Kind::EndOfFile);
-    }
+    EXPECT_EQ(LoadError(cut).GetKind(), StoreReadError::Kind::EndOfFile);
     EXPECT_EQ(cut.m_items, store.m_items);
 }
