@@ -1,0 +1,123 @@
+// Export of the whole store at 100,000 items to an HTML file and to a text file, in MB/s
+// (10^6 bytes of the file written per second). Each is also reported as a ratio to a plain
+// write, without fsync, of the same bytes to a file in the same folder in the same run:
+// the export does not sync either.
+#include "BenchData.h"
+
+#include "render/Export.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kItems = 100000;
+using Clock = std::chrono::steady_clock;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    ItemStore store{QString()};
+
+    Fixture() { store = MakeBenchStore(kItems); }
+};
+
+Fixture& Data()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Created or truncated, mode 0600, written in 1 MiB pieces, closed; no fsync.
+bool PlainWrite(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0)
+    {
+        const ssize_t w = ::write(fd, p, static_cast<size_t>(std::min<qint64>(left, 1 << 20)));
+        if (w <= 0)
+            break;
+        p += w;
+        left -= w;
+    }
+    return ::close(fd) == 0 && left == 0;
+}
+
+void BM_Export(benchmark::State& state, ExportFormat format, const char* fileName)
+{
+    Fixture& f = Data();
+    const QString path = f.dir.filePath(QString::fromLatin1(fileName));
+    const QString plainPath = f.dir.filePath(QStringLiteral("plain.bin"));
+    QByteArray bytes; // the exported file, read back once for the plain write
+    double exportSeconds = 0, plainSeconds = 0;
+    qint64 fileSize = 0;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        const ExportResult result = ExportStore(f.store, path, format);
+        const auto b = Clock::now();
+        if (!result.Succeeded())
+        {
+            state.SkipWithError(result.m_strMessage.toUtf8().constData());
+            break;
+        }
+        if (bytes.isEmpty())
+        {
+            bytes = ReadAll(path);
+            fileSize = QFileInfo(path).size();
+        }
+        const auto c = Clock::now();
+        const bool plainOk = PlainWrite(plainPath, bytes);
+        const auto d = Clock::now();
+        if (!plainOk)
+        {
+            state.SkipWithError("the plain write failed");
+            break;
+        }
+        exportSeconds += Seconds(a, b);
+        plainSeconds += Seconds(c, d);
+        state.SetIterationTime(Seconds(a, b));
+    }
+    if (exportSeconds <= 0)
+        return;
+    state.SetBytesProcessed(state.iterations() * fileSize);
+    state.counters["file_MB"] = fileSize / 1e6;
+    state.counters["MB_per_s"] = static_cast<double>(state.iterations()) * fileSize / 1e6 / exportSeconds;
+    state.counters["vs_plain_write"] = exportSeconds / plainSeconds;
+    QFile::remove(path);
+    QFile::remove(plainPath);
+}
+
+BENCHMARK_CAPTURE(BM_Export, Html, ExportFormat::Html, "Quillkeeper.htm")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(BM_Export, Text, ExportFormat::Text, "Quillkeeper.txt")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,398 @@
+// The main window at 100,000 items: filling the list for the "All" view, refreshing a
+// one-category view, and rewriting the preview page for 1,000 and 10,000 selected rows and
+// for all rows.
+//
+// The preview is measured in parts. UpdatePreview writes the page file, then has the pane
+// read it. "PreviewPageWrite" runs UpdatePreview with a pane that does not load anything put
+// in place of the window's pane for the run, so it times the page write alone (selection
+// walk, rendering, file). "PreviewPageLoad" times the window's own pane reading the page
+// just written, as UpdatePreview has it do for the same page (reload, then the history
+// cleared); the pane lays the rest of a long page out in later event-loop steps, reported
+// apart as rest_of_layout_ms (forced at once here, except at all rows). "UpdatePreview" is
+// the whole call with the window's own pane, for comparison with the sum of the two; at all
+// rows it would be the write plus the load, close to a minute, and is left out.
+//
+// The program runs on the offscreen platform with every per-user folder pointed at a
+// temporary folder, so it needs no display and touches none of the user's files.
+#include "BenchData.h"
+
+#include "AppInfo.h"
+#include "AppSettings.h"
+#include "ItemStore.h"
+#include "Resource.h"
+#include "Timestamp.h"
+#include "ui/ModalHost.h"
+#include "ui/QuillkeeperDlg.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+constexpr int kItems = 100000;
+// 2026-03-14 09:26:53 in Berlin: about half of the items' next due dates lie ahead.
+constexpr Timestamp kNow = 1773476813;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Answers every modal run without showing anything: OK to messages, No to questions,
+// Cancel to dialogs and pickers.
+class CBenchHost : public IModalHost
+{
+public:
+    int RunDialog(CDialog&) override
+    {
+        ++m_nOther;
+        return IDCANCEL;
+    }
+    int ShowMessageBox(const MessageBoxRequest& request) override
+    {
+        ++m_nBoxes;
+        return request.buttons == MsgButtons::YesNo ? IDNO : IDOK;
+    }
+    QString PickFolder(const FileDialogRequest&) override
+    {
+        ++m_nOther;
+        return QString();
+    }
+    QString PickSaveFile(const FileDialogRequest&) override
+    {
+        ++m_nOther;
+        return QString();
+    }
+    void PrintPreview(QWidget*, QTextDocument&) override { ++m_nOther; }
+    bool OpenUrl(const QUrl&) override
+    {
+        ++m_nOther;
+        return false;
+    }
+
+    int m_nBoxes = 0;
+    int m_nOther = 0;
+};
+
+// A pane that takes every address and loads nothing.
+class CNoLoadBrowser : public QTextBrowser
+{
+protected:
+    void doSetSource(const QUrl&, QTextDocument::ResourceType) override {}
+};
+
+// The main window over a data file of kItems items in a temporary folder, built and
+// initialised as the program does before showing it.
+struct Window
+{
+    ScopedClock clock{kNow};
+    QTemporaryDir dir;
+    CBenchHost host;
+    ScopedModalHost install{host};
+    std::unique_ptr<CQuillkeeperDlg> dlg;
+    CNoLoadBrowser noLoad;
+
+    Window()
+    {
+        AppSettings settings;
+        settings.WriteDataLocationOption(1);
+        settings.WriteDataLocationPath(dir.path());
+        settings.WriteWindowPosition(QPoint(0, 0));
+        MakeBenchStore(kItems, dir.filePath(DataFileName())).Save();
+        dlg = std::make_unique<CQuillkeeperDlg>();
+        if (!dlg->Create())
+            return;
+        dlg->show();
+        dlg->activateWindow();
+        if (!QTest::qWaitForWindowExposed(dlg.get()))
+            std::fprintf(stderr, "the main window was not exposed\n");
+    }
+    ~Window()
+    {
+        if (host.m_nOther != 0)
+            std::fprintf(stderr, "%d unexpected dialog(s) or picker(s) were answered\n", host.m_nOther);
+    }
+
+    bool Ready() const { return dlg && dlg->IsCreated() && dlg->GetStore().GetItemCount() == kItems; }
+
+    // The "All" view with row 0 selected, as at start.
+    void ShowAll()
+    {
+        dlg->m_cbCategory->setCurrentIndex(0);
+        dlg->FillItemList();
+        QCoreApplication::processEvents();
+    }
+
+    // Selects the first nRows rows (all of them for kItems) as Shift+click or Ctrl+A does:
+    // one selection change, which rewrites the page once.
+    void SelectRows(int nRows)
+    {
+        if (nRows >= dlg->GetListModel().GetRowCount())
+        {
+            dlg->m_listItems->selectAll();
+            return;
+        }
+        CItemListModel& model = dlg->GetListModel();
+        const QItemSelection range(model.index(0, 0), model.index(nRows - 1, model.columnCount() - 1));
+        dlg->m_listItems->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+    }
+};
+
+std::unique_ptr<Window> g_window;
+
+Window* Open(benchmark::State& state)
+{
+    if (!g_window)
+        g_window = std::make_unique<Window>();
+    if (!g_window->Ready())
+    {
+        state.SkipWithError("the main window could not be built over the bench data");
+        return nullptr;
+    }
+    return g_window.get();
+}
+
+// Puts the loading-free pane in place of the window's pane for its life.
+class ScopedNoLoadPane
+{
+public:
+    explicit ScopedNoLoadPane(Window& w) : m_dlg(*w.dlg), m_pReal(w.dlg->m_wndBrowser)
+    {
+        m_dlg.m_wndBrowser = &w.noLoad;
+    }
+    ~ScopedNoLoadPane() { m_dlg.m_wndBrowser = m_pReal; }
+    ScopedNoLoadPane(const ScopedNoLoadPane&) = delete;
+    ScopedNoLoadPane& operator=(const ScopedNoLoadPane&) = delete;
+
+private:
+    CQuillkeeperDlg& m_dlg;
+    QTextBrowser* m_pReal;
+};
+
+// The "All" view, then nRows rows selected; the page for them is written by the pane that
+// does not load, so that setting up costs no page load. False when the selection is not it.
+bool SetUpSelection(Window& w, int nRows)
+{
+    w.ShowAll();
+    ScopedNoLoadPane pane(w);
+    w.SelectRows(nRows);
+    return static_cast<int>(w.dlg->GetSelectedRows().size()) == nRows;
+}
+
+void BM_FillItemList_All(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    w->ShowAll();
+    double events = 0;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        w->dlg->FillItemList();
+        const auto b = Clock::now();
+        // What the view does after the call: the delayed relayout and the paint.
+        QCoreApplication::processEvents();
+        const auto c = Clock::now();
+        state.SetIterationTime(Seconds(a, b));
+        events += Seconds(b, c);
+    }
+    state.SetItemsProcessed(state.iterations() * w->dlg->GetListModel().GetRowCount());
+    state.counters["rows"] = w->dlg->GetListModel().GetRowCount();
+    state.counters["then_events_ms"] = events * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FillItemList_All)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_RefreshItemList_OneCategory(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    // "- <first category>", picked without the selector's signal so that only the timed
+    // call refreshes.
+    w->dlg->m_cbCategory->setCurrentIndex(1);
+    w->dlg->RefreshItemList();
+    QCoreApplication::processEvents();
+    double events = 0;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        w->dlg->RefreshItemList();
+        const auto b = Clock::now();
+        QCoreApplication::processEvents();
+        const auto c = Clock::now();
+        state.SetIterationTime(Seconds(a, b));
+        events += Seconds(b, c);
+    }
+    // Every item is looked at; the rows are those of the category.
+    state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["rows"] = w->dlg->GetListModel().GetRowCount();
+    state.counters["then_events_ms"] = events * 1e3 / static_cast<double>(state.iterations());
+    w->ShowAll();
+}
+BENCHMARK(BM_RefreshItemList_OneCategory)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_PreviewPageWrite(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    const int nRows = static_cast<int>(state.range(0));
+    if (!SetUpSelection(*w, nRows))
+    {
+        state.SkipWithError("the rows could not be selected");
+        return;
+    }
+    ScopedNoLoadPane pane(*w);
+    const QString path = w->dlg->GetPreviewPath();
+    double seconds = 0;
+    for (auto _ : state)
+    {
+        const int nWrites = w->dlg->GetPreviewWriteCount();
+        const auto a = Clock::now();
+        w->dlg->UpdatePreview();
+        const auto b = Clock::now();
+        if (w->dlg->GetPreviewWriteCount() != nWrites + 1 || w->dlg->GetPreviewAddress() != path)
+        {
+            state.SkipWithError("the page was not written");
+            return;
+        }
+        state.SetIterationTime(Seconds(a, b));
+        seconds += Seconds(a, b);
+    }
+    const qint64 size = QFileInfo(path).size();
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["page_MB"] = size / 1e6;
+    state.counters["MB_per_s"] = static_cast<double>(state.iterations()) * size / 1e6 / seconds;
+}
+BENCHMARK(BM_PreviewPageWrite)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PreviewPageWrite)->Arg(kItems)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5);
+
+void BM_PreviewPageLoad(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    const int nRows = static_cast<int>(state.range(0));
+    const bool bLayoutAll = state.range(1) != 0;
+    if (!SetUpSelection(*w, nRows))
+    {
+        state.SkipWithError("the rows could not be selected");
+        return;
+    }
+    QTextBrowser* pane = w->dlg->m_wndBrowser;
+    const QUrl url = QUrl::fromLocalFile(w->dlg->GetPreviewPath());
+    if (pane->source() != url)
+    {
+        state.SkipWithError("the pane does not show the page");
+        return;
+    }
+    const qint64 size = QFileInfo(w->dlg->GetPreviewPath()).size();
+    double rest = 0;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        pane->reload();
+        pane->clearHistory();
+        const auto b = Clock::now();
+        // The rest of the page's layout, which the pane would do in later event-loop steps.
+        if (bLayoutAll)
+            benchmark::DoNotOptimize(pane->document()->documentLayout()->documentSize());
+        const auto c = Clock::now();
+        state.SetIterationTime(Seconds(a, b));
+        rest += Seconds(b, c);
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["page_MB"] = size / 1e6;
+    if (bLayoutAll)
+        state.counters["rest_of_layout_ms"] = rest * 1e3 / static_cast<double>(state.iterations());
+    state.counters["blocks"] = pane->document()->blockCount();
+    w->ShowAll();
+}
+// Arguments: rows selected, whether the rest of the layout is forced and timed apart. At all
+// rows one load takes most of a minute and several GB, and laying the rest out takes several
+// minutes more, so that is one iteration of the load alone.
+BENCHMARK(BM_PreviewPageLoad)->Args({1000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PreviewPageLoad)->Args({10000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PreviewPageLoad)->Args({kItems, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UpdatePreview(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    const int nRows = static_cast<int>(state.range(0));
+    if (!SetUpSelection(*w, nRows))
+    {
+        state.SkipWithError("the rows could not be selected");
+        return;
+    }
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        w->dlg->UpdatePreview();
+        const auto b = Clock::now();
+        state.SetIterationTime(Seconds(a, b));
+    }
+    state.counters["page_MB"] = QFileInfo(w->dlg->GetPreviewPath()).size() / 1e6;
+    w->ShowAll();
+}
+BENCHMARK(BM_UpdatePreview)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_UpdatePreview)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Points every per-user folder at the temporary folder `root`.
+bool UseTemporaryHome(const QString& root)
+{
+    const QByteArray base = QFile::encodeName(root);
+    for (const char* sub : {"config", "data", "cache", "runtime", "Desktop"})
+        if (!QDir(root).mkpath(QString::fromLatin1(sub)))
+            return false;
+    qputenv("HOME", base);
+    qputenv("XDG_CONFIG_HOME", base + "/config");
+    qputenv("XDG_DATA_HOME", base + "/data");
+    qputenv("XDG_CACHE_HOME", base + "/cache");
+    qputenv("XDG_RUNTIME_DIR", base + "/runtime");
+    qputenv("XDG_DESKTOP_DIR", base + "/Desktop");
+    return QFile::setPermissions(root + QStringLiteral("/runtime"),
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    // No display: the offscreen platform, whatever the caller's environment says.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid() || !UseTemporaryHome(home.path()))
+    {
+        std::fprintf(stderr, "no temporary home folder\n");
+        return 2;
+    }
+
+    int nQtArgc = 1;
+    QApplication app(nQtArgc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window goes before the application.
+    g_window.reset();
+    return 0;
+}
