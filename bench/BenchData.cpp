@@ -1,6 +1,11 @@
 #include "BenchData.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 
 namespace
 {
@@ -49,4 +54,23 @@ ItemStore MakeBenchStore(int count, const QString& path)
         store.AddItem(item);
     }
     return store;
+}
+
+bool PlainWrite(const QString& path, const QByteArray& bytes, bool bSync)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0)
+    {
+        const ssize_t w = ::write(fd, p, static_cast<size_t>(std::min<qint64>(left, 1 << 20)));
+        if (w <= 0)
+            break;
+        p += w;
+        left -= w;
+    }
+    const bool bSynced = !bSync || ::fsync(fd) == 0;
+    return ::close(fd) == 0 && bSynced && left == 0;
 }

@@ -46,25 +46,6 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Created or truncated, mode 0600, written in 1 MiB pieces, closed; no fsync.
-bool PlainWrite(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0)
-        return false;
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0)
-    {
-        const ssize_t w = ::write(fd, p, static_cast<size_t>(std::min<qint64>(left, 1 << 20)));
-        if (w <= 0)
-            break;
-        p += w;
-        left -= w;
-    }
-    return ::close(fd) == 0 && left == 0;
-}
-
 void BM_Export(benchmark::State& state, ExportFormat format, const char* fileName)
 {
     Fixture& f = Data();
@@ -89,7 +70,7 @@ void BM_Export(benchmark::State& state, ExportFormat format, const char* fileNam
             fileSize = QFileInfo(path).size();
         }
         const auto c = Clock::now();
-        const bool plainOk = PlainWrite(plainPath, bytes);
+        const bool plainOk = PlainWrite(plainPath, bytes, false);
         const auto d = Clock::now();
         if (!plainOk)
         {

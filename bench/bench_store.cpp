@@ -56,23 +56,6 @@ void PlainRead(const QString& path, QByteArray& into)
     ::close(fd);
 }
 
-void PlainWrite(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0)
-    {
-        const ssize_t w = ::write(fd, p, static_cast<size_t>(std::min<qint64>(left, 1 << 20)));
-        if (w <= 0)
-            break;
-        p += w;
-        left -= w;
-    }
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void BM_Load(benchmark::State& state)
 {
     Fixture& f = Data();
@@ -110,7 +93,7 @@ void BM_Save(benchmark::State& state)
         const auto a = Clock::now();
         f.store.Save();
         const auto b = Clock::now();
-        PlainWrite(plainPath, f.bytes);
+        PlainWrite(plainPath, f.bytes, true);
         const auto c = Clock::now();
         save += Seconds(a, b);
         plain += Seconds(b, c);
