@@ -5,7 +5,6 @@
 #include "ItemStore.h"
 #include "Scrambler.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,17 +12,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <vector>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace datafile
 {
 constexpr quint32 kTimeMarker = 0x8000000A; // a 64-bit time follows
 constexpr quint64 kMaxStringUnits = 0x7FFFFFFF;
-// The fewest bytes an item record can take: five 1-byte string lengths would be 5, but the
-// record has three strings (1 byte each in the 8-bit form), a flag, two 32-bit times and F.
+// The fewest bytes an item record can take: three empty strings (one byte each in the 8-bit
+// form), the flag, two 32-bit times and F.
 constexpr qint64 kMinItemBytes = 1 + 1 + 4 + 4 + 4 + 4 + 1;
 constexpr qint64 kMinFieldBytes = 1 + 1;
 constexpr qint64 kMinNameBytes = 1;
