@@ -26,7 +26,15 @@ QString ReadProcSelfExe()
         if (n < 0)
             return {};
         if (static_cast<size_t>(n) < buffer.size())
-            return QFile::decodeName(QByteArray(buffer.data(), n));
+        {
+            QByteArray path(buffer.data(), n);
+            // Once the program file is replaced (an upgrade while we run), the kernel names
+            // the old one "<path> (deleted)"; the program is still the one at <path>.
+            const QByteArray deleted(" (deleted)");
+            if (path.endsWith(deleted))
+                path.chop(deleted.size());
+            return QFile::decodeName(path);
+        }
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -36,9 +44,14 @@ QString ProgramPath()
 {
     if (!ProgramPathOverride().isEmpty())
         return ProgramPathOverride();
-    QString path = ReadProcSelfExe();
-    if (path.isEmpty() && QCoreApplication::instance() != nullptr)
-        path = QCoreApplication::applicationFilePath();
+    // Read once: the names of the data file, the settings and the log-on entry must not
+    // change while the program runs.
+    static const QString path = [] {
+        QString p = ReadProcSelfExe();
+        if (p.isEmpty() && QCoreApplication::instance() != nullptr)
+            p = QCoreApplication::applicationFilePath();
+        return p;
+    }();
     return path;
 }
 

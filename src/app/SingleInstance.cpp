@@ -42,13 +42,22 @@ SingleInstanceLock::Result SingleInstanceLock::Acquire()
 {
     if (m_fd >= 0)
         return Result::Acquired;
-    const QString strPath = LockFilePath();
-    if (strPath.isEmpty())
-        return Result::Unavailable;
     // Close-on-exec: a program we start (a browser, say) must not inherit the lock and keep
     // it after we end.
-    const int fd = ::open(QFile::encodeName(strPath).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    auto openLockFile = [](const QString& strPath) {
+        return strPath.isEmpty() ? -1
+                                 : ::open(QFile::encodeName(strPath).constData(),
+                                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    };
+    int fd = openLockFile(LockFilePath());
+    if (fd < 0)
+    {
+        // A runtime folder we cannot write in (inherited through su, say): every copy
+        // started the same way falls back to the same private folder.
+        const QString strFolder = PrivateTempFolder();
+        if (!strFolder.isEmpty())
+            fd = openLockFile(strFolder + QLatin1Char('/') + QLatin1String(SingleInstanceName));
+    }
     if (fd < 0)
         return Result::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)

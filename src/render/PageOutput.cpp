@@ -46,9 +46,13 @@ bool CFileOutput::Open(const QString& strPath)
         }
     }
     const QByteArray path = QFile::encodeName(strPath);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Non-blocking only for the open: a named pipe nobody reads would otherwise hang the
+    // window, and fails at once instead.
+    const int fd =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // An existing file keeps its mode through O_TRUNC; item text must not stay readable by
     // others. Only regular files: a device such as /dev/null keeps its mode.
     struct stat st;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -87,5 +89,22 @@ TEST(ResolveDataFilePath, ChoosesTheFolderAndStoresTheOptionInEffect)
                       QStringList());
         }
         EXPECT_FALSE(QFileInfo::exists(env.Path("bin/Quillkeeper.dat")));
+    }
+}
+
+// The names come from the program file as it was started, also after that file was removed
+// or replaced while the program runs.
+TEST(ApplicationName, FollowsTheProgramFileEvenOnceItIsReplaced)
+{
+    QTemporaryDir dir;
+    for (const char* arg : {"", "--delete-self"})
+    {
+        const QString program = dir.filePath(QStringLiteral("Renamed.bin"));
+        QFile::remove(program);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QK_NAME_PROBE), program));
+        QProcess probe;
+        probe.start(program, arg[0] ? QStringList{QString::fromLatin1(arg)} : QStringList{});
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        EXPECT_EQ(probe.readAllStandardOutput(), QByteArray("Renamed\nRenamed.bin.dat\n")) << arg;
     }
 }

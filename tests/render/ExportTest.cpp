@@ -121,10 +121,12 @@ TEST_F(ExportTest, PathThatCannotBeCreated)
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    // A named pipe nobody reads: refused at once rather than waiting for a reader.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
 
     const ItemStore store = SampleStore();
     for (const QString& path :
-         {Path("plain/below.htm"), Path("folder"), Path("missing/x.htm"), QString()})
+         {Path("plain/below.htm"), Path("folder"), Path("missing/x.htm"), Path("pipe"), QString()})
     {
         for (ExportFormat format : {ExportFormat::Html, ExportFormat::Text})
         {
