@@ -18,10 +18,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace
@@ -148,6 +150,8 @@ void CDialog::BuildControls()
             else
             {
                 auto* e = new QLineEdit(m_pBody);
+                // Texts have no length limit (Qt would cut them at 32,767 characters).
+                e->setMaxLength(std::numeric_limits<int>::max());
                 if (c.style & StylePassword)
                     e->setEchoMode(QLineEdit::Password);
                 w = e;
@@ -351,10 +355,18 @@ void DDX_Text(CDataExchange& dx, int nId, QString& value)
     }
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
     {
+        // Stored multi-line text breaks its lines with CR LF; the control shows paragraphs.
+        // Text the user did not touch goes back exactly as it came.
         if (dx.m_bSaveAndValidate)
-            value = e->toPlainText();
+        {
+            if (e->document()->isModified())
+                value = e->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        }
         else
+        {
             e->setPlainText(value);
+            e->document()->setModified(false);
+        }
     }
     else if (auto* l = qobject_cast<QLabel*>(w))
     {

@@ -135,11 +135,18 @@ void CQuillkeeperDlg::UpdateSelectionControls()
     // Text Me (button 1007, item 32815) is not part of this program yet and stays grayed.
 }
 
-void CQuillkeeperDlg::OnItemChangedList(const QItemSelection& selected, const QItemSelection&)
+void CQuillkeeperDlg::OnItemChangedList(const QItemSelection& selected,
+                                        const QItemSelection& deselected)
 {
     UpdateSelectionControls();
-    // Only a change that selects rows rewrites the page, once however many rows it touched.
-    if (!selected.isEmpty())
+    // A change that selects rows rewrites the page, once however many rows it touched; so
+    // does a click on a row that was already selected, which leaves only that row selected.
+    // A row that only loses its selection leaves the page as it is.
+    const QModelIndex current = m_listItems->selectionModel()->currentIndex();
+    const bool bCurrentStaysSelected =
+        !deselected.isEmpty() && current.isValid() &&
+        m_listItems->selectionModel()->isSelected(current);
+    if (!selected.isEmpty() || bCurrentStaysSelected)
         UpdatePreview();
 }
 

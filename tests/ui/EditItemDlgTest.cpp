@@ -239,3 +239,32 @@ TEST_F(EditItemDlgTest, EnterInTheDescriptionPressesOkAndCancelReadsNothing)
     ASSERT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_EQ(cancelled.m_strSummary, "");
 }
+
+// What the dialog gives back is what it was given unless the user changed it: multi-line
+// descriptions keep their CR LF breaks, and long texts are not cut.
+TEST_F(EditItemDlgTest, TextsComeBackWholeAndLineBreaksStayCrLf)
+{
+    const auto cats = Categories({"Other"});
+    const QString longText(40000, u'x');
+    CEditItemDlg untouched(cats);
+    untouched.m_strSummary = longText;
+    untouched.m_strValues[0] = longText + QStringLiteral("y");
+    untouched.m_strDescription = QStringLiteral("one\r\ntwo\nthree");
+    m_host.Dialog([](CDialog& d) { QTest::keyClick(d.Item<QLineEdit>(IDC_SUMMARY), Qt::Key_Return); });
+    ASSERT_EQ(untouched.DoModal(), IDOK);
+    EXPECT_EQ(untouched.m_strSummary, longText);
+    EXPECT_EQ(untouched.m_strValues[0], longText + QStringLiteral("y"));
+    EXPECT_EQ(untouched.m_strDescription, QStringLiteral("one\r\ntwo\nthree"));
+
+    CEditItemDlg typed(cats);
+    m_host.Dialog([](CDialog& d) {
+        auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
+        desc->setFocus();
+        QTest::keyClicks(desc, "first");
+        QTest::keyClick(desc, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(desc, "second");
+        QTest::keyClick(desc, Qt::Key_Return);
+    });
+    ASSERT_EQ(typed.DoModal(), IDOK);
+    EXPECT_EQ(typed.m_strDescription, QStringLiteral("first\r\nsecond"));
+}

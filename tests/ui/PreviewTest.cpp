@@ -77,6 +77,26 @@ TEST_F(MainWindowTest, OnlyChangesThatSelectRewriteThePage)
     dlg->close();
 }
 
+// A plain click on one of several selected rows leaves only that row selected: the page
+// and what printing prints follow.
+TEST_F(MainWindowTest, ClickingOneOfTheSelectedRowsShowsOnlyThatRow)
+{
+    const std::vector<ItemRecord> items = LoginItems();
+    WriteDataFile(items);
+    auto dlg = Open();
+    ClickRow(*dlg, 0);
+    CtrlClickRows(*dlg, {1, 3});
+    ClickRow(*dlg, 1);
+
+    CMemoryOutput expected;
+    expected.Write(HtmlPageHead);
+    WriteItemHtml(expected, items[1], true);
+    expected.Write(HtmlPageTail);
+    EXPECT_EQ(dlg->GetSelectedRows(), std::vector<int>{1});
+    EXPECT_EQ(ReadFile(PreviewPath()), expected.GetBytes());
+    dlg->close();
+}
+
 TEST_F(MainWindowTest, SelectingAllOfAManyRowListWritesThePageOnce)
 {
     std::vector<ItemRecord> items(2000, MakeItem("Other", "many"));
