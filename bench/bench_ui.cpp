@@ -194,27 +194,34 @@ bool SetUpSelection(Window& w, int nRows)
     return static_cast<int>(w.dlg->GetSelectedRows().size()) == nRows;
 }
 
+// Times a list call, then lets the view do what follows it (the delayed relayout and the
+// paint), reported apart as then_events_ms; also reports the rows the list then has.
+template <typename Call>
+void TimeListCall(benchmark::State& state, Window& w, Call call)
+{
+    double events = 0;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        call();
+        const auto b = Clock::now();
+        QCoreApplication::processEvents();
+        const auto c = Clock::now();
+        state.SetIterationTime(Seconds(a, b));
+        events += Seconds(b, c);
+    }
+    state.counters["rows"] = w.dlg->GetListModel().GetRowCount();
+    state.counters["then_events_ms"] = events * 1e3 / static_cast<double>(state.iterations());
+}
+
 void BM_FillItemList_All(benchmark::State& state)
 {
     Window* w = Open(state);
     if (!w)
         return;
     w->ShowAll();
-    double events = 0;
-    for (auto _ : state)
-    {
-        const auto a = Clock::now();
-        w->dlg->FillItemList();
-        const auto b = Clock::now();
-        // What the view does after the call: the delayed relayout and the paint.
-        QCoreApplication::processEvents();
-        const auto c = Clock::now();
-        state.SetIterationTime(Seconds(a, b));
-        events += Seconds(b, c);
-    }
+    TimeListCall(state, *w, [w] { w->dlg->FillItemList(); });
     state.SetItemsProcessed(state.iterations() * w->dlg->GetListModel().GetRowCount());
-    state.counters["rows"] = w->dlg->GetListModel().GetRowCount();
-    state.counters["then_events_ms"] = events * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FillItemList_All)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -228,21 +235,9 @@ void BM_RefreshItemList_OneCategory(benchmark::State& state)
     w->dlg->m_cbCategory->setCurrentIndex(1);
     w->dlg->RefreshItemList();
     QCoreApplication::processEvents();
-    double events = 0;
-    for (auto _ : state)
-    {
-        const auto a = Clock::now();
-        w->dlg->RefreshItemList();
-        const auto b = Clock::now();
-        QCoreApplication::processEvents();
-        const auto c = Clock::now();
-        state.SetIterationTime(Seconds(a, b));
-        events += Seconds(b, c);
-    }
+    TimeListCall(state, *w, [w] { w->dlg->RefreshItemList(); });
     // Every item is looked at; the rows are those of the category.
     state.SetItemsProcessed(state.iterations() * kItems);
-    state.counters["rows"] = w->dlg->GetListModel().GetRowCount();
-    state.counters["then_events_ms"] = events * 1e3 / static_cast<double>(state.iterations());
     w->ShowAll();
 }
 BENCHMARK(BM_RefreshItemList_OneCategory)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
