@@ -99,7 +99,7 @@ protected:
 // initialised as the program does before showing it.
 struct Window
 {
-    ScopedClock clock{kNow};
+    CScopedClock clock{kNow};
     QTemporaryDir dir;
     CBenchHost host;
     ScopedModalHost install{host};

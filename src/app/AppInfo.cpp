@@ -82,12 +82,12 @@ QString UserDataFolder()
     return folder;
 }
 
-ScopedProgramPath::ScopedProgramPath(const QString& strPath) : m_strPrevious(ProgramPathOverride())
+CScopedProgramPath::CScopedProgramPath(const QString& strPath) : m_strPrevious(ProgramPathOverride())
 {
     ProgramPathOverride() = strPath;
 }
 
-ScopedProgramPath::~ScopedProgramPath()
+CScopedProgramPath::~CScopedProgramPath()
 {
     ProgramPathOverride() = m_strPrevious;
 }

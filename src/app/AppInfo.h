@@ -18,13 +18,13 @@ QString UserDataFolder();
 
 // Makes ProgramPath report another path for the life of the object (tests stand the program
 // in a folder of their own).
-class ScopedProgramPath
+class CScopedProgramPath
 {
 public:
-    explicit ScopedProgramPath(const QString& strPath);
-    ~ScopedProgramPath();
-    ScopedProgramPath(const ScopedProgramPath&) = delete;
-    ScopedProgramPath& operator=(const ScopedProgramPath&) = delete;
+    explicit CScopedProgramPath(const QString& strPath);
+    ~CScopedProgramPath();
+    CScopedProgramPath(const CScopedProgramPath&) = delete;
+    CScopedProgramPath& operator=(const CScopedProgramPath&) = delete;
 
 private:
     QString m_strPrevious;

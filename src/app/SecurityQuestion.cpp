@@ -22,7 +22,7 @@ bool EqualsIgnoringAsciiCase(const QString& a, const QString& b)
     return true;
 }
 
-bool AskSecurityQuestion(const ItemStore& store, SecurityAnswerPrompt& prompt)
+bool AskSecurityQuestion(const ItemStore& store, CSecurityAnswerPrompt& prompt)
 {
     if (store.m_bSecurityEnabled == 0)
         return true;

@@ -11,10 +11,10 @@ class ItemStore;
 bool EqualsIgnoringAsciiCase(const QString& a, const QString& b);
 
 // Where the answer comes from: the question dialog in the program, a script in tests.
-class SecurityAnswerPrompt
+class CSecurityAnswerPrompt
 {
 public:
-    virtual ~SecurityAnswerPrompt() = default;
+    virtual ~CSecurityAnswerPrompt() = default;
     // Shows the question with an empty answer box; the typed answer, or nothing when the
     // user gave up ("I don't know the password", Escape, the close box).
     virtual std::optional<QString> AskAnswer(const QString& strQuestion) = 0;
@@ -23,4 +23,4 @@ public:
 // True when the store's data may be shown: the protection is off, or the right answer was
 // given. A wrong answer asks again, without a message and without limit; giving up gives
 // false. The store is not changed.
-bool AskSecurityQuestion(const ItemStore& store, SecurityAnswerPrompt& prompt);
+bool AskSecurityQuestion(const ItemStore& store, CSecurityAnswerPrompt& prompt);

@@ -28,7 +28,7 @@ QString PrivateTempFolder()
 }
 } // namespace
 
-QString SingleInstanceLock::LockFilePath()
+QString CSingleInstanceLock::LockFilePath()
 {
     QString strFolder = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
     if (strFolder.isEmpty() || !QDir::isAbsolutePath(strFolder) || !QFileInfo(strFolder).isDir())
@@ -38,7 +38,7 @@ QString SingleInstanceLock::LockFilePath()
     return strFolder + QLatin1Char('/') + QLatin1String(SingleInstanceName);
 }
 
-SingleInstanceLock::Result SingleInstanceLock::Acquire()
+CSingleInstanceLock::Result CSingleInstanceLock::Acquire()
 {
     if (m_fd >= 0)
         return Result::Acquired;
@@ -70,7 +70,7 @@ SingleInstanceLock::Result SingleInstanceLock::Acquire()
     return nError == EWOULDBLOCK ? Result::AlreadyRunning : Result::Unavailable;
 }
 
-SingleInstanceLock::~SingleInstanceLock()
+CSingleInstanceLock::~CSingleInstanceLock()
 {
     // The file stays: removing it would let a newcomer lock a fresh file while an old
     // holder still has the removed one.

@@ -10,7 +10,7 @@ inline constexpr char AlreadyRunningText[] = "Quillkeeper is already running.";
 // An exclusive flock() on a file named SingleInstanceName in $XDG_RUNTIME_DIR (or, without
 // one, in a per-user folder of the temporary folder). The kernel drops the lock with the
 // last descriptor, so it is freed however the process ends.
-class SingleInstanceLock
+class CSingleInstanceLock
 {
 public:
     enum class Result
@@ -20,10 +20,10 @@ public:
         Unavailable,    // no lock file could be opened; carry on as the first instance
     };
 
-    SingleInstanceLock() = default;
-    ~SingleInstanceLock();
-    SingleInstanceLock(const SingleInstanceLock&) = delete;
-    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+    CSingleInstanceLock() = default;
+    ~CSingleInstanceLock();
+    CSingleInstanceLock(const CSingleInstanceLock&) = delete;
+    CSingleInstanceLock& operator=(const CSingleInstanceLock&) = delete;
 
     Result Acquire();
     bool IsHeld() const { return m_fd >= 0; }

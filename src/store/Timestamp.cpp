@@ -23,14 +23,14 @@ void SetClock(std::function<Timestamp()> clock)
     InstalledClock() = std::move(clock);
 }
 
-ScopedClock::ScopedClock(Timestamp fixed) : ScopedClock([fixed] { return fixed; }) {}
+CScopedClock::CScopedClock(Timestamp fixed) : CScopedClock([fixed] { return fixed; }) {}
 
-ScopedClock::ScopedClock(std::function<Timestamp()> clock) : m_previous(InstalledClock())
+CScopedClock::CScopedClock(std::function<Timestamp()> clock) : m_previous(InstalledClock())
 {
     SetClock(std::move(clock));
 }
 
-ScopedClock::~ScopedClock()
+CScopedClock::~CScopedClock()
 {
     SetClock(std::move(m_previous));
 }

@@ -13,14 +13,14 @@ Timestamp CurrentTime();
 void SetClock(std::function<Timestamp()> clock);
 
 // Installs a clock for the life of the object, then restores the previous one.
-class ScopedClock
+class CScopedClock
 {
 public:
-    explicit ScopedClock(Timestamp fixed);
-    explicit ScopedClock(std::function<Timestamp()> clock);
-    ~ScopedClock();
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
+    explicit CScopedClock(Timestamp fixed);
+    explicit CScopedClock(std::function<Timestamp()> clock);
+    ~CScopedClock();
+    CScopedClock(const CScopedClock&) = delete;
+    CScopedClock& operator=(const CScopedClock&) = delete;
 
 private:
     std::function<Timestamp()> m_previous;

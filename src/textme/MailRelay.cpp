@@ -321,12 +321,12 @@ void SetHttpSender(CHttpSender* pSender)
     g_pInstalledSender = pSender;
 }
 
-ScopedHttpSender::ScopedHttpSender(CHttpSender& sender) : m_pPrevious(g_pInstalledSender)
+CScopedHttpSender::CScopedHttpSender(CHttpSender& sender) : m_pPrevious(g_pInstalledSender)
 {
     g_pInstalledSender = &sender;
 }
 
-ScopedHttpSender::~ScopedHttpSender()
+CScopedHttpSender::~CScopedHttpSender()
 {
     g_pInstalledSender = m_pPrevious;
 }

@@ -63,13 +63,13 @@ CHttpSender& CurrentHttpSender();
 void SetHttpSender(CHttpSender* pSender);
 
 // Installs a sender for the life of the object, then restores the previous one.
-class ScopedHttpSender
+class CScopedHttpSender
 {
 public:
-    explicit ScopedHttpSender(CHttpSender& sender);
-    ~ScopedHttpSender();
-    ScopedHttpSender(const ScopedHttpSender&) = delete;
-    ScopedHttpSender& operator=(const ScopedHttpSender&) = delete;
+    explicit CScopedHttpSender(CHttpSender& sender);
+    ~CScopedHttpSender();
+    CScopedHttpSender(const CScopedHttpSender&) = delete;
+    CScopedHttpSender& operator=(const CScopedHttpSender&) = delete;
 
 private:
     CHttpSender* m_pPrevious;

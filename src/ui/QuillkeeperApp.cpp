@@ -6,7 +6,7 @@
 bool CQuillkeeperApp::InitInstance()
 {
     // A lock that cannot be taken at all (no safe place for it) does not stop the program.
-    if (m_lock.Acquire() == SingleInstanceLock::Result::AlreadyRunning)
+    if (m_lock.Acquire() == CSingleInstanceLock::Result::AlreadyRunning)
     {
         QkMessageBox(nullptr, QString::fromLatin1(AlreadyRunningText), MsgButtons::Ok);
         return false;

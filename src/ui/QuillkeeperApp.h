@@ -16,5 +16,5 @@ public:
     bool InitInstance();
 
 private:
-    SingleInstanceLock m_lock; // held for the life of the application object
+    CSingleInstanceLock m_lock; // held for the life of the application object
 };

@@ -53,7 +53,7 @@ const int kUnavailableCommands[] = {
 
 // The question dialog is not part of this program yet: a protected data file can only be
 // given up on.
-class CNoAnswerPrompt : public SecurityAnswerPrompt
+class CNoAnswerPrompt : public CSecurityAnswerPrompt
 {
 public:
     std::optional<QString> AskAnswer(const QString&) override { return std::nullopt; }

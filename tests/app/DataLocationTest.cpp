@@ -54,7 +54,7 @@ TEST(ResolveDataFilePath, ChoosesTheFolderAndStoresTheOptionInEffect)
     {
         SCOPED_TRACE(c.name);
         UserEnvironment env;
-        const ScopedProgramPath program(env.Expand(c.program));
+        const CScopedProgramPath program(env.Expand(c.program));
         ASSERT_TRUE(WriteAll(env.Path(Blocker), "not a folder"));
         QDir().mkpath(env.Path("chosen"));
         const QString strDataFile = env.Path("chosen/Quillkeeper.dat");

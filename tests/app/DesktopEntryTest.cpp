@@ -40,7 +40,7 @@ TEST(DesktopEntry, ExecLineQuotesEachArgumentAndEscapesTheValue)
 TEST(LogOnEntry, WrittenEveryTimeAndKeptHiddenWhenOff)
 {
     UserEnvironment env;
-    const ScopedProgramPath program(env.Path("my bin/Quillkeeper"));
+    const CScopedProgramPath program(env.Path("my bin/Quillkeeper"));
     const QString strEntry = env.Path("config/autostart/Tarnwick Quillkeeper.desktop");
     EXPECT_EQ(LogOnEntryPath(), strEntry);
     const auto expected = [&env](const char* hidden) {

@@ -7,14 +7,14 @@
 
 int main()
 {
-    SingleInstanceLock lock;
-    const SingleInstanceLock::Result result = lock.Acquire();
-    const char* text = result == SingleInstanceLock::Result::Acquired         ? "held\n"
-                       : result == SingleInstanceLock::Result::AlreadyRunning ? "busy\n"
+    CSingleInstanceLock lock;
+    const CSingleInstanceLock::Result result = lock.Acquire();
+    const char* text = result == CSingleInstanceLock::Result::Acquired         ? "held\n"
+                       : result == CSingleInstanceLock::Result::AlreadyRunning ? "busy\n"
                                                                                : "unavailable\n";
     std::fputs(text, stdout);
     std::fflush(stdout);
-    if (result == SingleInstanceLock::Result::Acquired)
+    if (result == CSingleInstanceLock::Result::Acquired)
     {
         char c;
         while (::read(STDIN_FILENO, &c, 1) > 0)

@@ -42,7 +42,7 @@ TEST(SecurityAnswer, FoldsOnlyAsciiLettersAndNeedsEqualLength)
 namespace
 {
 // Answers from a script; an empty optional gives up. Records each question shown.
-class ScriptedPrompt : public SecurityAnswerPrompt
+class ScriptedPrompt : public CSecurityAnswerPrompt
 {
 public:
     explicit ScriptedPrompt(std::deque<std::optional<QString>> answers) : m_answers(std::move(answers)) {}

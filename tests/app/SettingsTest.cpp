@@ -44,7 +44,7 @@ TEST(AppSettings, FileIsNamedAfterOrganisationAndProgramAndReadingCreatesNothing
 
     // Without XDG_CONFIG_HOME the file is under ~/.config; another program name, another file.
     qunsetenv("XDG_CONFIG_HOME");
-    const ScopedProgramPath program(env.Path("bin/Notes.bin"));
+    const CScopedProgramPath program(env.Path("bin/Notes.bin"));
     EXPECT_EQ(AppSettings().GetFilePath(), env.Path("home/.config/Tarnwick Software/Notes.conf"));
 }
 

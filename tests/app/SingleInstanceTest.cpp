@@ -82,7 +82,7 @@ private:
 };
 } // namespace
 
-TEST(SingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
+TEST(CSingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
 {
     struct Case
     {
@@ -102,7 +102,7 @@ TEST(SingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
             qunsetenv("XDG_RUNTIME_DIR");
         const QString strLockFile =
             env.Path(QString::fromLatin1(c.lockFile).replace(QLatin1String("%1"), QString::number(::geteuid())));
-        EXPECT_EQ(SingleInstanceLock::LockFilePath(), strLockFile);
+        EXPECT_EQ(CSingleInstanceLock::LockFilePath(), strLockFile);
 
         // Started together, exactly one of two gets it.
         Holder first;
@@ -120,8 +120,8 @@ TEST(SingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
 
         // This process is a third contender and is turned away as well.
         {
-            SingleInstanceLock lock;
-            EXPECT_EQ(lock.Acquire(), SingleInstanceLock::Result::AlreadyRunning);
+            CSingleInstanceLock lock;
+            EXPECT_EQ(lock.Acquire(), CSingleInstanceLock::Result::AlreadyRunning);
             EXPECT_FALSE(lock.IsHeld());
         }
 
@@ -133,8 +133,8 @@ TEST(SingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
 
         // Ended normally, likewise; and the lock is ours until our object goes.
         {
-            SingleInstanceLock lock;
-            EXPECT_EQ(lock.Acquire(), SingleInstanceLock::Result::Acquired);
+            CSingleInstanceLock lock;
+            EXPECT_EQ(lock.Acquire(), CSingleInstanceLock::Result::Acquired);
             EXPECT_TRUE(lock.IsHeld());
             Holder late;
             EXPECT_EQ(late.Answer(), "busy");
@@ -144,14 +144,14 @@ TEST(SingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
     }
 }
 
-TEST(SingleInstanceLock, NoSafePlaceMeansCarryOnWithoutALock)
+TEST(CSingleInstanceLock, NoSafePlaceMeansCarryOnWithoutALock)
 {
     UserEnvironment env;
     qunsetenv("XDG_RUNTIME_DIR");
     // Someone else's link where our private folder would be.
     ASSERT_TRUE(QFile::link(env.Path("home"), env.Path(QStringLiteral("tmp/TarnwickSoftware-%1").arg(::geteuid()))));
-    EXPECT_EQ(SingleInstanceLock::LockFilePath(), QString());
-    SingleInstanceLock lock;
-    EXPECT_EQ(lock.Acquire(), SingleInstanceLock::Result::Unavailable);
+    EXPECT_EQ(CSingleInstanceLock::LockFilePath(), QString());
+    CSingleInstanceLock lock;
+    EXPECT_EQ(lock.Acquire(), CSingleInstanceLock::Result::Unavailable);
     EXPECT_FALSE(QFileInfo::exists(env.Path("home/TarnwickSoftware_Quillkeeper_Mutex")));
 }

@@ -38,7 +38,7 @@ public:
         Set("XDG_DATA_HOME", Path(QStringLiteral("data")));
         Set("XDG_RUNTIME_DIR", Path(QStringLiteral("run")));
         Set("TMPDIR", Path(QStringLiteral("tmp")));
-        m_program = std::make_unique<ScopedProgramPath>(Path(QStringLiteral("bin/Quillkeeper")));
+        m_program = std::make_unique<CScopedProgramPath>(Path(QStringLiteral("bin/Quillkeeper")));
     }
     ~UserEnvironment()
     {
@@ -63,7 +63,7 @@ public:
 private:
     QTemporaryDir m_dir;
     std::map<const char*, std::optional<QByteArray>> m_saved;
-    std::unique_ptr<ScopedProgramPath> m_program;
+    std::unique_ptr<CScopedProgramPath> m_program;
 };
 
 inline QByteArray ReadAll(const QString& strPath)

@@ -49,7 +49,7 @@ TEST(Dates, DueSoonBoundaries)
     };
     for (const Case& c : cases)
     {
-        const ScopedClock clock(c.now);
+        const CScopedClock clock(c.now);
         EXPECT_EQ(store.GetItemImage(Due(QStringLiteral("Two"), c.due)), c.image)
             << FormatDate(c.due, QStringLiteral("%Y-%m-%d %H:%M:%S")).toStdString();
     }
@@ -57,7 +57,7 @@ TEST(Dates, DueSoonBoundaries)
 
 TEST(Dates, ImageRules)
 {
-    const ScopedClock clock(Local(2010, 3, 1, 9));
+    const CScopedClock clock(Local(2010, 3, 1, 9));
     const ItemStore store = StoreWithCategories();
     const Timestamp past = Local(2000, 1, 1);
 

@@ -392,7 +392,7 @@ TEST(HttpSenderSeam, InstalledSenderTakesTheRequest)
         }
     } fake;
     {
-        ScopedHttpSender scoped(fake);
+        CScopedHttpSender scoped(fake);
         QByteArray response;
         EXPECT_TRUE(PostToMailRelay({}, QStringLiteral("h"), QString::fromLatin1(RelayPath), "b",
                                     response));

@@ -51,7 +51,7 @@ ItemRecord ItemWithFields(const QString& category, int nFields)
 class EditItemDlgTest : public ::testing::Test
 {
 protected:
-    ScopedClock m_clock{kNow};
+    CScopedClock m_clock{kNow};
     CScriptedHost m_host;
 };
 

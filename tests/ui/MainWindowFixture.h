@@ -53,7 +53,7 @@ protected:
     static void ClickRow(CQuillkeeperDlg& dlg, int nRow);
     static bool ButtonEnabled(const CQuillkeeperDlg& dlg, int nId);
 
-    ScopedClock m_clock{kNow};
+    CScopedClock m_clock{kNow};
     QTemporaryDir m_dir;
     AppSettings m_settings;
     CScriptedHost m_host;

@@ -310,8 +310,8 @@ TEST_F(MainWindowTest, ASecondCopySaysSoAndReadsNothing)
 {
     // No data file: a window would first ask about the shortcut, and the settings would get
     // the data location written. A second copy does neither.
-    SingleInstanceLock first;
-    ASSERT_EQ(first.Acquire(), SingleInstanceLock::Result::Acquired);
+    CSingleInstanceLock first;
+    ASSERT_EQ(first.Acquire(), CSingleInstanceLock::Result::Acquired);
     m_settings.WriteDataLocationOption(7);
 
     m_host.Answer(IDOK);
