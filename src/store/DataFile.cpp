@@ -562,8 +562,17 @@ bool ItemStore::Save(QString* pstrError) const
         return false;
     };
 
-    const QFileInfo target(m_strFilePath);
-    const QByteArray finalPath = QFile::encodeName(m_strFilePath);
+    // A data file that is a link to a file elsewhere (a synced folder, say) is replaced
+    // where the link points, and the link stays.
+    QString strTarget = m_strFilePath;
+    if (QFileInfo(m_strFilePath).isSymLink())
+    {
+        const QString strResolved = QFileInfo(m_strFilePath).canonicalFilePath();
+        if (!strResolved.isEmpty())
+            strTarget = strResolved;
+    }
+    const QFileInfo target(strTarget);
+    const QByteArray finalPath = QFile::encodeName(strTarget);
     QByteArray tempPath =
         QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
 

@@ -372,6 +372,20 @@ TEST(DataFile, NewFilesAreOwnerOnlyAndExistingFilesKeepTheirPermissions)
     EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("Quillkeeper.dat")});
 }
 
+TEST(DataFile, SavingThroughALinkReplacesTheFileItPointsTo)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("elsewhere.dat"));
+    const QString link = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+    WriteAll(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    const ItemStore store = RichStore(link);
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(real), store.Serialize());
+    EXPECT_EQ(FilesIn(dir.path()).size(), 2);
+}
+
 TEST(DataFile, SaveBelowARegularFileFailsAndCreatesNothing)
 {
     QTemporaryDir dir;
