@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -288,7 +289,13 @@ class Writer
 public:
     using Sink = std::function<bool(const char*, qint64)>;
 
-    explicit Writer(Sink sink) : m_window(kWindowBytes), m_sink(std::move(sink))
+    static constexpr qint64 kWindowBytes = 1 << 20;
+
+    // nWindowBytes: how much is gathered before the sink is called; a small output needs no
+    // more than its own size.
+    explicit Writer(Sink sink, qint64 nWindowBytes = kWindowBytes)
+        : m_window(static_cast<size_t>(std::clamp<qint64>(nWindowBytes, 64, kWindowBytes))),
+          m_sink(std::move(sink))
     {
         m_p = m_window.data();
     }
@@ -329,8 +336,6 @@ public:
     }
 
 private:
-    static constexpr qint64 kWindowBytes = 1 << 20;
-
     void Room(qint64 n)
     {
         if (m_window.data() + m_window.size() - m_p < n)
@@ -473,11 +478,14 @@ void ItemStore::WriteTo(Writer& w) const
 QByteArray ItemStore::Serialize() const
 {
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(SerializedBytes(*this)));
-    Writer w([&bytes](const char* p, qint64 n) {
-        bytes.append(p, static_cast<qsizetype>(n));
-        return true;
-    });
+    const qint64 nBytes = SerializedBytes(*this);
+    bytes.reserve(static_cast<qsizetype>(nBytes));
+    Writer w(
+        [&bytes](const char* p, qint64 n) {
+            bytes.append(p, static_cast<qsizetype>(n));
+            return true;
+        },
+        nBytes);
     WriteTo(w);
     w.Finish();
     return bytes;
