@@ -512,6 +512,9 @@ void ItemStore::ReadFrom(Reader& r)
         item.m_bHasNextDue = r.I32();
         item.m_tNextDue = r.Time();
         const quint32 nFields = r.Count(kMinFieldBytes);
+        // Room for the usual few fields at once; a larger count grows as its fields are read,
+        // so a count alone never makes a large allocation.
+        item.m_fields.reserve(std::min<quint32>(nFields, 8));
         for (quint32 f = 0; f < nFields; ++f)
         {
             LabeledField field;
