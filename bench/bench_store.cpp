@@ -106,10 +106,12 @@ BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MatchesKeyword(benchmark::State& state)
 {
-    Fixture& f = Data();
+    // Searched as the program searches: in a store loaded from the data file.
+    ItemStore store(Data().path);
+    store.Load();
     const QString keyword = FoldKeyword(QStringLiteral("journal key"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.store.MarkFound(keyword));
+        benchmark::DoNotOptimize(store.MarkFound(keyword));
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_MatchesKeyword)->Unit(benchmark::kMillisecond);

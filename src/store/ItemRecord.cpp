@@ -32,8 +32,8 @@ bool ContainsFolded(const QString& haystack, const QString& needle)
         return true;
     if (n > h)
         return false;
-    const char16_t* hs = reinterpret_cast<const char16_t*>(haystack.utf16());
-    const char16_t* nd = reinterpret_cast<const char16_t*>(needle.utf16());
+    const char16_t* hs = reinterpret_cast<const char16_t*>(haystack.constData());
+    const char16_t* nd = reinterpret_cast<const char16_t*>(needle.constData());
     const char16_t first = nd[0];
     // A haystack unit folds to `first` when it is `first` or, for A-Z, its lower case.
     const char16_t other =
