@@ -242,17 +242,26 @@ void BM_RefreshItemList_OneCategory(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshItemList_OneCategory)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void BM_PreviewPageWrite(benchmark::State& state)
+// The window with the first state.range(0) rows selected; null (and the benchmark skipped)
+// when that cannot be done.
+Window* OpenWithSelection(benchmark::State& state)
 {
     Window* w = Open(state);
     if (!w)
-        return;
-    const int nRows = static_cast<int>(state.range(0));
-    if (!SetUpSelection(*w, nRows))
+        return nullptr;
+    if (!SetUpSelection(*w, static_cast<int>(state.range(0))))
     {
         state.SkipWithError("the rows could not be selected");
-        return;
+        return nullptr;
     }
+    return w;
+}
+
+void BM_PreviewPageWrite(benchmark::State& state)
+{
+    Window* w = OpenWithSelection(state);
+    if (!w)
+        return;
     ScopedNoLoadPane pane(*w);
     const QString path = w->dlg->GetPreviewPath();
     double seconds = 0;
@@ -280,16 +289,10 @@ BENCHMARK(BM_PreviewPageWrite)->Arg(kItems)->UseManualTime()->Unit(benchmark::kM
 
 void BM_PreviewPageLoad(benchmark::State& state)
 {
-    Window* w = Open(state);
+    Window* w = OpenWithSelection(state);
     if (!w)
         return;
-    const int nRows = static_cast<int>(state.range(0));
     const bool bLayoutAll = state.range(1) != 0;
-    if (!SetUpSelection(*w, nRows))
-    {
-        state.SkipWithError("the rows could not be selected");
-        return;
-    }
     QTextBrowser* pane = w->dlg->m_wndBrowser;
     const QUrl url = QUrl::fromLocalFile(w->dlg->GetPreviewPath());
     if (pane->source() != url)
@@ -328,15 +331,9 @@ BENCHMARK(BM_PreviewPageLoad)->Args({kItems, 0})->UseManualTime()->Unit(benchmar
 
 void BM_UpdatePreview(benchmark::State& state)
 {
-    Window* w = Open(state);
+    Window* w = OpenWithSelection(state);
     if (!w)
         return;
-    const int nRows = static_cast<int>(state.range(0));
-    if (!SetUpSelection(*w, nRows))
-    {
-        state.SkipWithError("the rows could not be selected");
-        return;
-    }
     for (auto _ : state)
     {
         const auto a = Clock::now();

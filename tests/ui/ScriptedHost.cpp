@@ -146,22 +146,23 @@ int CScriptedHost::ShowMessageBox(const MessageBoxRequest& request)
     return step.box(request);
 }
 
-QString CScriptedHost::PickFolder(const FileDialogRequest& request)
+QString CScriptedHost::PickPath(Kind kind, const FileDialogRequest& request)
 {
-    Asked a{Kind::Folder};
+    Asked a{kind};
     a.file = request;
     m_asked.push_back(a);
     Step step;
-    return Next(Kind::Folder, request.strTitle, step) ? step.strPath : QString();
+    return Next(kind, request.strTitle, step) ? step.strPath : QString();
+}
+
+QString CScriptedHost::PickFolder(const FileDialogRequest& request)
+{
+    return PickPath(Kind::Folder, request);
 }
 
 QString CScriptedHost::PickSaveFile(const FileDialogRequest& request)
 {
-    Asked a{Kind::SaveFile};
-    a.file = request;
-    m_asked.push_back(a);
-    Step step;
-    return Next(Kind::SaveFile, request.strTitle, step) ? step.strPath : QString();
+    return PickPath(Kind::SaveFile, request);
 }
 
 void CScriptedHost::PrintPreview(QWidget*, QTextDocument& document)

@@ -64,6 +64,7 @@ public:
     bool OpenUrl(const QUrl& url) override;
 
 private:
+    QString PickPath(Kind kind, const FileDialogRequest& request);
     struct Step
     {
         Step() = default;
