@@ -1,6 +1,6 @@
 // The main window at 100,000 items: filling the list for the "All" view, refreshing a
-// one-category view, and rewriting the preview page for 1,000 and 10,000 selected rows and
-// for all rows.
+// one-category view, rewriting the preview page for 1,000 and 10,000 selected rows and for all
+// rows, a find with 1,000 hits, sorting by either column, and the HTML export.
 //
 // The preview is measured in parts. UpdatePreview writes the page file, then has the pane
 // read it. "PreviewPageWrite" runs UpdatePreview with a pane that does not load anything put
@@ -21,6 +21,7 @@
 #include "ItemStore.h"
 #include "Resource.h"
 #include "Timestamp.h"
+#include "ui/FindDlg.h"
 #include "ui/ModalHost.h"
 #include "ui/QuillkeeperDlg.h"
 
@@ -53,12 +54,18 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 }
 
 // Answers every modal run without showing anything: OK to messages, No to questions,
-// Cancel to dialogs and pickers.
+// Cancel to dialogs and pickers; but the find dialog gives m_strKeyword when one is set, and
+// the save-file picker m_strSavePath when one is set.
 class CBenchHost : public IModalHost
 {
 public:
-    int RunDialog(CDialog&) override
+    int RunDialog(CDialog& dlg) override
     {
+        if (auto* pFind = dynamic_cast<CFindDlg*>(&dlg); pFind && !m_strKeyword.isEmpty())
+        {
+            pFind->m_strKeyword = m_strKeyword;
+            return IDOK;
+        }
         ++m_nOther;
         return IDCANCEL;
     }
@@ -74,6 +81,8 @@ public:
     }
     QString PickSaveFile(const FileDialogRequest&) override
     {
+        if (!m_strSavePath.isEmpty())
+            return m_strSavePath;
         ++m_nOther;
         return QString();
     }
@@ -86,6 +95,8 @@ public:
 
     int m_nBoxes = 0;
     int m_nOther = 0;
+    QString m_strKeyword;
+    QString m_strSavePath;
 };
 
 // A pane that takes every address and loads nothing.
@@ -346,6 +357,93 @@ void BM_UpdatePreview(benchmark::State& state)
 }
 BENCHMARK(BM_UpdatePreview)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_UpdatePreview)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A keyword that every 100th item carries in its description, in mixed case: 1,000 hits.
+constexpr char kFindKeyword[] = "zanzibar";
+
+void BM_OnFind(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    ItemStore& store = w->dlg->GetStore();
+    for (int i = 0; i < kItems; i += 100)
+        store.GetItem(i).m_strDescription += QStringLiteral(" ZanZibar");
+    w->host.m_strKeyword = QString::fromLatin1(kFindKeyword);
+    const int nBoxes = w->host.m_nBoxes;
+    TimeListCall(state, *w, [w] { w->dlg->OnFind(); });
+    w->host.m_strKeyword.clear();
+    if (w->dlg->GetListModel().GetRowCount() != kItems / 100 || w->host.m_nBoxes != nBoxes)
+        state.SkipWithError("the find did not list the 1,000 items");
+    state.SetItemsProcessed(state.iterations() * kItems);
+    for (int i = 0; i < kItems; i += 100)
+        store.GetItem(i).m_strDescription.chop(9);
+    w->dlg->FillCategoryCombo();
+    w->ShowAll();
+}
+BENCHMARK(BM_OnFind)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// A click on a column header: the store sorted by that column (ascending and descending in
+// turn), then the "All" view rebuilt.
+void BM_HeaderClickSort(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    w->ShowAll();
+    const int nColumn = static_cast<int>(state.range(0));
+    TimeListCall(state, *w, [w, nColumn] { w->dlg->OnHeaderItemClick(nColumn); });
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_HeaderClickSort)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// File > Export To > Html file..., against a plain write (no fsync, as the export has none) of
+// the same bytes to the same folder in the same run.
+void BM_OnExportHtml(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    const QString path = w->dir.filePath(QStringLiteral("export.htm"));
+    const QString plainPath = w->dir.filePath(QStringLiteral("plain.htm"));
+    w->host.m_strSavePath = path;
+    QByteArray bytes;
+    double plain = 0;
+    double exported = 0;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        w->dlg->OnExportHtml();
+        const auto b = Clock::now();
+        state.PauseTiming();
+        if (bytes.isEmpty())
+        {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+        }
+        const auto c = Clock::now();
+        PlainWrite(plainPath, bytes, false);
+        const auto d = Clock::now();
+        state.ResumeTiming();
+        state.SetIterationTime(Seconds(a, b));
+        exported += Seconds(a, b);
+        plain += Seconds(c, d);
+    }
+    w->host.m_strSavePath.clear();
+    if (bytes.isEmpty())
+    {
+        state.SkipWithError("nothing was exported");
+        return;
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["file_MB"] = bytes.size() / 1e6;
+    state.counters["plain_write_ms"] = plain * 1e3 / static_cast<double>(state.iterations());
+    state.counters["x_plain_write"] = exported / plain;
+    QFile::remove(path);
+    QFile::remove(plainPath);
+}
+BENCHMARK(BM_OnExportHtml)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Points every per-user folder at the temporary folder `root`.
 bool UseTemporaryHome(const QString& root)

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a data file. Whatever loads must save and load back to the same
 // bytes; whatever does not load must fail with a read error, never a crash or a huge
-// allocation.
+// allocation, and what the window keeps of it must save and load back the same way.
 #include "ItemStore.h"
 
 #include <cstdlib>
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     catch (const StoreReadError&)
     {
-        return 0;
+        store.TrimToReadInFull();
     }
 
     const QByteArray saved = store.Serialize();

@@ -56,6 +56,47 @@ std::map<int, DialogTemplate> BuildTemplates()
             {IDCANCEL, ControlKind::PushButton, "Cancel", 242, 163, 50, 16},
         }};
 
+    t[IDD_ABOUTBOX] = {
+        IDD_ABOUTBOX, "About Quillkeeper", 235, 55, "MS Shell Dlg", 8, DialogFrame::Modal,
+        {
+            {IDC_ABOUT_ICON, ControlKind::Picture, "", 11, 17, 20, 20, StyleNone, IDR_MAINFRAME},
+            {IDC_ABOUT_VERSION, ControlKind::Label, "Quillkeeper Version 1.0", 40, 10, 119, 8},
+            {IDC_ABOUT_OWNER, ControlKind::Label, "Copyright (C) 2026 Tarnwick Software", 40, 25, 130, 8},
+            {IDOK, ControlKind::PushButton, "OK", 178, 7, 50, 16, StyleDefault},
+        }};
+
+    t[IDD_EDIT_CATEGORY] = {
+        IDD_EDIT_CATEGORY, "Edit Category", 216, 186, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_STATIC, ControlKind::Label, "Category 1", 7, 9, 44, 8},
+            {IDC_NAME1, ControlKind::Edit, "", 54, 7, 155, 14, StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Category 2", 7, 27, 44, 8},
+            {IDC_NAME2, ControlKind::Edit, "", 54, 25, 155, 14, StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Category 3", 7, 45, 44, 8},
+            {IDC_NAME3, ControlKind::Edit, "", 54, 43, 155, 14, StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Category 4", 7, 63, 44, 8},
+            {IDC_NAME4, ControlKind::Edit, "", 54, 61, 155, 14, StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Category 5", 7, 81, 44, 8},
+            {IDC_NAME5, ControlKind::Edit, "", 54, 79, 155, 14, StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Category 6", 7, 99, 44, 8},
+            {IDC_NAME6, ControlKind::Edit, "", 54, 97, 155, 14, StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Category 7", 7, 117, 44, 8},
+            {IDC_NAME7, ControlKind::Edit, "", 54, 115, 155, 14, StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Category 8", 7, 135, 44, 8},
+            {IDC_NAME8, ControlKind::Edit, "", 54, 133, 155, 14, StyleAutoHScroll | StyleBorder},
+            {IDOK, ControlKind::PushButton, "OK", 159, 163, 50, 16, StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, "Cancel", 100, 163, 50, 16},
+        }};
+
+    t[IDD_FIND] = {
+        IDD_FIND, "Find", 216, 75, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_KEYWORD, ControlKind::Edit, "", 7, 22, 202, 14, StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Keyword", 7, 7, 40, 8},
+            {IDOK, ControlKind::PushButton, "OK", 159, 52, 50, 16, StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, "Cancel", 100, 52, 50, 16},
+        }};
+
     return t;
 }
 

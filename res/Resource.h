@@ -14,6 +14,8 @@ inline constexpr int IDC_STATIC = -1;
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_QUILLKEEPER_DIALOG = 102;
 inline constexpr int IDD_EDIT_ITEM = 103;
+inline constexpr int IDD_EDIT_CATEGORY = 104;
+inline constexpr int IDD_FIND = 109;
 
 // Icon and menu of the main window.
 inline constexpr int IDR_MAINFRAME = 128;
@@ -58,6 +60,24 @@ inline constexpr int IDC_VALUE5 = 1015;
 inline constexpr int IDC_CREATED = 1016;
 inline constexpr int IDC_HAS_NEXT_DUE = 1017;
 inline constexpr int IDC_NEXT_DUE = 1018;
+
+// About box (dialog 100).
+inline constexpr int IDC_ABOUT_ICON = 1020;
+inline constexpr int IDC_ABOUT_VERSION = 1021;
+inline constexpr int IDC_ABOUT_OWNER = 1022;
+
+// Category editor (dialog 104): eight name boxes; 1014 is not used.
+inline constexpr int IDC_NAME1 = 1010;
+inline constexpr int IDC_NAME2 = 1011;
+inline constexpr int IDC_NAME3 = 1012;
+inline constexpr int IDC_NAME4 = 1013;
+inline constexpr int IDC_NAME5 = 1015;
+inline constexpr int IDC_NAME6 = 1016;
+inline constexpr int IDC_NAME7 = 1017;
+inline constexpr int IDC_NAME8 = 1018;
+
+// Find (dialog 109).
+inline constexpr int IDC_KEYWORD = 1035;
 
 // Menu 128 commands.
 inline constexpr int ID_FILE_SAVE = 57603;

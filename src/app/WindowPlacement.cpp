@@ -14,7 +14,7 @@ int CentreWithin(int nLow, int nHigh, int nLength)
 }
 } // namespace
 
-QPoint MovedWindowPosition(WindowMove move, const QRect& workArea, const QRect& window)
+QPoint MovedWindowPosition(WindowMove move, const QRect& workArea, const QRect& window, QPoint screenOrigin)
 {
     const int w = window.width();
     const int h = window.height();
@@ -26,10 +26,10 @@ QPoint MovedWindowPosition(WindowMove move, const QRect& workArea, const QRect& 
     case WindowMove::Center:
         return {CentreWithin(workArea.x(), nAreaRight, w),
                 CentreWithin(workArea.y(), nAreaBottom, h)};
-    case WindowMove::RightTop: return {workArea.width() - w, 0};
-    case WindowMove::RightBottom: return {workArea.width() - w, workArea.height() - h};
-    case WindowMove::LeftTop: return {0, 0};
-    case WindowMove::LeftBottom: return {0, workArea.height() - h};
+    case WindowMove::RightTop: return screenOrigin + QPoint(workArea.width() - w, 0);
+    case WindowMove::RightBottom: return screenOrigin + QPoint(workArea.width() - w, workArea.height() - h);
+    case WindowMove::LeftTop: return screenOrigin;
+    case WindowMove::LeftBottom: return screenOrigin + QPoint(0, workArea.height() - h);
     }
     return window.topLeft();
 }

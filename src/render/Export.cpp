@@ -5,11 +5,29 @@
 #include "TextRender.h"
 #include "store/ItemStore.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace
+{
+// True when both paths reach one existing file, through symbolic or hard links too.
+bool IsSameFile(const QString& strA, const QString& strB)
+{
+    struct stat a;
+    struct stat b;
+    return ::stat(QFile::encodeName(strA).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(strB).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+} // namespace
+
 ExportResult ExportStore(const ItemStore& store, const QString& strPath, ExportFormat format)
 {
     ExportResult result;
     CFileOutput file;
-    if (!file.Open(strPath))
+    // Exporting over the data file would replace every item with a page of clear text.
+    if (IsSameFile(strPath, store.GetFilePath()) || !file.Open(strPath))
     {
         result.m_status = ExportResult::Status::CannotCreate;
         result.m_strMessage = QString::fromLatin1(FailedToCreateFileMessage);

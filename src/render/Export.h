@@ -30,5 +30,6 @@ struct ExportResult
 };
 
 // Writes every item of the store, deleted ones included, in stored order, to a file created
-// or truncated at the path with mode 0600. The store is not changed.
+// or truncated at the path with mode 0600. The store is not changed. A path that reaches the
+// store's own data file (itself or through a link) cannot be created.
 ExportResult ExportStore(const ItemStore& store, const QString& strPath, ExportFormat format);

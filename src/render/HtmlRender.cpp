@@ -3,6 +3,7 @@
 #include "PageOutput.h"
 #include "store/Dates.h"
 #include "store/ItemRecord.h"
+#include "store/Utf8.h"
 
 using namespace std::string_view_literals;
 
@@ -48,7 +49,7 @@ void WriteEscaped(CPageOutput& out, const QByteArray& utf8)
 // Each text is converted on its own, just before it is written, and written whole.
 void WriteText(CPageOutput& out, const QString& text)
 {
-    WriteEscaped(out, text.toUtf8());
+    WriteEscaped(out, EncodeUtf8(text));
 }
 
 bool StartsWithAsciiNoCase(const QByteArray& bytes, std::string_view prefix)
@@ -70,7 +71,7 @@ bool StartsWithAsciiNoCase(const QByteArray& bytes, std::string_view prefix)
 // other scheme such as "javascript:") becomes a web address by the "http://" in front.
 void WriteLink(CPageOutput& out, const QString& strValue)
 {
-    const QByteArray value = strValue.toUtf8();
+    const QByteArray value = EncodeUtf8(strValue);
     out.Write("<a href=\""sv);
     if (!StartsWithAsciiNoCase(value, "http://"sv) && !StartsWithAsciiNoCase(value, "https://"sv))
         out.Write("http://"sv);

@@ -3,20 +3,21 @@
 #include "PageOutput.h"
 #include "store/Dates.h"
 #include "store/ItemRecord.h"
+#include "store/Utf8.h"
 
 using namespace std::string_view_literals;
 
 void WriteItemText(CPageOutput& out, const ItemRecord& item)
 {
     // Each text is converted on its own, just before it is written, and written whole.
-    out.Write(item.m_strSummary.toUtf8());
+    out.Write(EncodeUtf8(item.m_strSummary));
     out.Write("\r\n"sv);
 
     if (item.m_bHasNextDue)
     {
         out.Write("  Next Due: "sv);
         // A date that cannot be shown leaves the line empty but still ended.
-        out.Write(FormatDate(item.m_tNextDue, QStringLiteral("%Y-%b-%d")).toUtf8());
+        out.Write(EncodeUtf8(FormatDate(item.m_tNextDue, QStringLiteral("%Y-%b-%d"))));
         out.Write("\r\n"sv);
     }
 
@@ -25,16 +26,16 @@ void WriteItemText(CPageOutput& out, const ItemRecord& item)
         if (field.m_strValue.isEmpty())
             continue;
         out.Write("  "sv);
-        out.Write(field.m_strLabel.toUtf8());
+        out.Write(EncodeUtf8(field.m_strLabel));
         out.Write(": "sv);
-        out.Write(field.m_strValue.toUtf8());
+        out.Write(EncodeUtf8(field.m_strValue));
         out.Write("\r\n"sv);
     }
 
     if (!item.m_strDescription.isEmpty())
     {
         out.Write("  Description: "sv);
-        out.Write(item.m_strDescription.toUtf8());
+        out.Write(EncodeUtf8(item.m_strDescription));
         out.Write("\r\n"sv);
     }
 

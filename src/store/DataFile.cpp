@@ -500,7 +500,9 @@ void ItemStore::Deserialize(const char* pData, qint64 nSize)
 void ItemStore::ReadFrom(Reader& r)
 {
     // Each element goes straight into its member, so a read error leaves what came before
-    // it read and everything after it as it was.
+    // it read and everything after it as it was; m_read tells how far it got.
+    m_read = ReadProgress{};
+    m_read.bComplete = false;
     Reader::InternCache names;
     const quint32 nItems = r.Count(kMinItemBytes);
     m_items.resize(nItems);
@@ -525,12 +527,17 @@ void ItemStore::ReadFrom(Reader& r)
         item.m_tCreated = r.Time();
         item.m_strDescription = r.String(true);
         m_items[i] = std::move(item);
+        m_read.nItems = i + 1;
     }
 
     const quint32 nCategories = r.Count(kMinNameBytes);
     m_categories.resize(nCategories);
     for (quint32 c = 0; c < nCategories; ++c)
+    {
         m_categories[c] = r.String(false);
+        m_read.nCategories = c + 1;
+    }
+    m_read.bCategoryList = true;
 
     m_nTextMeMode = r.I32();
     m_strEmail = r.String(false);
@@ -539,6 +546,7 @@ void ItemStore::ReadFrom(Reader& r)
     m_strSecurityQuestion = r.String(false);
     m_strSecurityAnswer = r.String(true);
     m_bSecurityEnabled = r.I32();
+    m_read.bComplete = true;
     // Anything after the security flag is ignored.
 }
 
@@ -584,6 +592,14 @@ bool ItemStore::Save(QString* pstrError) const
     }
     const QFileInfo target(strTarget);
     const QByteArray finalPath = QFile::encodeName(strTarget);
+
+    // The rename would replace a file its owner made read-only, and write access alone is no
+    // guide (root may write anything): the owner's write bit decides, as for any other file.
+    struct stat st = {};
+    const bool bExists = ::stat(finalPath.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (bExists && (st.st_mode & S_IWUSR) == 0)
+        return fail(EACCES);
+
     QByteArray tempPath =
         QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
 
@@ -599,8 +615,7 @@ bool ItemStore::Save(QString* pstrError) const
     };
 
     // An existing data file keeps its permissions.
-    struct stat st = {};
-    if (::stat(finalPath.constData(), &st) == 0 && S_ISREG(st.st_mode))
+    if (bExists)
     {
         if (::fchmod(fd, st.st_mode & 07777) != 0)
             return abandon(errno);

@@ -1,5 +1,7 @@
 #include "ItemStore.h"
 
+#include <algorithm>
+
 StoreReadError::StoreReadError(Kind kind, const QString& strMessage)
     : std::runtime_error(strMessage.toStdString()), m_kind(kind), m_strMessage(strMessage)
 {
@@ -46,6 +48,20 @@ void ItemStore::SetStockContent()
     *this = ItemStore(path);
     SetCategories(StockCategories());
     m_strSecurityQuestion = QStringLiteral("What is your favorite drink?");
+}
+
+void ItemStore::TrimToReadInFull()
+{
+    if (m_read.bComplete)
+        return;
+    // Records past the failing one are blank (a start) or left from before (a revert).
+    m_items.resize(std::min(m_items.size(), m_read.nItems));
+    if (m_read.bCategoryList)
+        return;
+    if (m_read.nCategories == 0)
+        SetCategories(StockCategories()); // a start would otherwise offer no category at all
+    else
+        m_categories.resize(m_read.nCategories);
 }
 
 int ItemStore::MarkFound(const QString& strFoldedKeyword)

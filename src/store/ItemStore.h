@@ -46,6 +46,7 @@ public:
     bool Load();
     // Writes the whole store through a temporary file renamed over the data file. On failure
     // returns false, leaves the previous file as it was and, when asked, gives the reason.
+    // A data file without its owner's write permission is refused as access denied.
     bool Save(QString* pstrError = nullptr) const;
 
     // The file's bytes for the persisted members, and reading them back (what Load does
@@ -79,6 +80,12 @@ public:
     // Resets to a newly built store and takes the stock categories and question.
     void SetStockContent();
 
+    // After a load that stopped with a read error: keeps only the items the file held in
+    // full and, when no category name was read, takes the stock categories, so that no item
+    // or name left half read or from before the load is shown or saved. The Text Me and
+    // security members keep what the load left in them. Changes nothing after a whole load.
+    void TrimToReadInFull();
+
     std::vector<ItemRecord> m_items;
     QString m_strFilePath;
     std::vector<QString> m_categories;
@@ -91,11 +98,22 @@ public:
     QString m_strSecurityAnswer;
 
 private:
+    // How far the last load got. A new store and a whole load count as read in full.
+    struct ReadProgress
+    {
+        bool bComplete = true;
+        size_t nItems = 0;          // items read in full
+        bool bCategoryList = false; // every category name was read
+        size_t nCategories = 0;     // names read in full
+    };
+
     void ReadFrom(datafile::Reader& r);
     void WriteTo(datafile::Writer& w) const;
 
     // Negative indexes become huge so that at() raises std::out_of_range.
     static size_t CheckIndex(int nIndex) { return static_cast<size_t>(static_cast<qint64>(nIndex) < 0 ? SIZE_MAX : nIndex); }
+
+    ReadProgress m_read;
 };
 
 // The five stock category names, in order.

@@ -1,5 +1,7 @@
 #include "RelayRequest.h"
 
+#include "store/Utf8.h"
+
 QByteArray FormUrlEncode(const QByteArray& bytes)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
@@ -29,7 +31,7 @@ QByteArray FormUrlEncode(const QByteArray& bytes)
 
 QByteArray BuildRelayFormBody(const QString& strRecipient, const QByteArray& message)
 {
-    const QByteArray recipient = strRecipient.toUtf8();
+    const QByteArray recipient = EncodeUtf8(strRecipient);
     QByteArray body;
     body += "to_addr=";
     body += FormUrlEncode(recipient);

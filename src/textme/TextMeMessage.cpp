@@ -2,29 +2,30 @@
 
 #include "store/Dates.h"
 #include "store/ItemStore.h"
+#include "store/Utf8.h"
 
 QByteArray ComposeTextMeMessage(const ItemRecord& item)
 {
     // Each text is converted on its own and appended whole.
-    QByteArray message = item.m_strSummary.toUtf8();
+    QByteArray message = EncodeUtf8(item.m_strSummary);
     message += '/';
     if (item.m_bHasNextDue)
     {
         message += "Next Due: ";
-        message += FormatDate(item.m_tNextDue, QStringLiteral("%Y-%b-%d")).toUtf8();
+        message += EncodeUtf8(FormatDate(item.m_tNextDue, QStringLiteral("%Y-%b-%d")));
         message += '/';
     }
     for (const LabeledField& field : item.m_fields)
     {
         if (field.m_strValue.isEmpty())
             continue;
-        message += field.m_strLabel.toUtf8();
+        message += EncodeUtf8(field.m_strLabel);
         message += ": ";
-        message += field.m_strValue.toUtf8();
+        message += EncodeUtf8(field.m_strValue);
         message += " /";
     }
     if (!item.m_strDescription.isEmpty())
-        message += item.m_strDescription.toUtf8();
+        message += EncodeUtf8(item.m_strDescription);
     return message;
 }
 

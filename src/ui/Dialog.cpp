@@ -35,6 +35,18 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
 }
 
+// A date picker that Tab leaves at once, like every other control of a dialog. Qt's date edit
+// would walk its day, month and year first, so the next keys would land in the wrong box; the
+// arrow keys still move between the parts.
+class CDatePicker : public QDateTimeEdit
+{
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    bool focusNextPrevChild(bool bNext) override { return QWidget::focusNextPrevChild(bNext); }
+};
+
 Qt::WindowFlags FlagsFor(DialogFrame frame)
 {
     const Qt::WindowFlags common = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -183,7 +195,7 @@ void CDialog::BuildControls()
         }
         case ControlKind::DatePicker:
         {
-            auto* dt = new QDateTimeEdit(m_pBody);
+            auto* dt = new CDatePicker(m_pBody);
             dt->setCalendarPopup(true);
             dt->setTimeSpec(Qt::UTC); // holds local wall-clock fields; we convert ourselves
             dt->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
@@ -356,11 +368,15 @@ void DDX_Text(CDataExchange& dx, int nId, QString& value)
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
     {
         // Stored multi-line text breaks its lines with CR LF; the control shows paragraphs.
-        // Text the user did not touch goes back exactly as it came.
+        // Text the user did not touch goes back exactly as it came. Edited text is taken raw:
+        // toPlainText() would turn no-break spaces into spaces and line separators (U+2028)
+        // into line feeds. Every paragraph break becomes CR LF, also one that came from a
+        // lone CR, a lone LF or a U+2029 in the text, since the box cannot tell them apart.
         if (dx.m_bSaveAndValidate)
         {
             if (e->document()->isModified())
-                value = e->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+                value = e->document()->toRawText().replace(QChar::ParagraphSeparator,
+                                                           QLatin1String("\r\n"));
         }
         else
         {

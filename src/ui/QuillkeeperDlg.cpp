@@ -12,8 +12,8 @@
 #include "ItemStore.h"
 #include "SecurityQuestion.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -24,6 +24,8 @@
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace
 {
@@ -45,11 +47,14 @@ const struct
 
 // Commands whose features this build does not have yet: shown, grayed, never enabled.
 const int kUnavailableCommands[] = {
-    ID_EXPORT_HTML,      ID_EXPORT_TEXT,        ID_EDIT_CATEGORY,       ID_TOOLS_FIND,
-    ID_TOOLS_TEXT_ME,    ID_OPTIONS_TEXT_ME,    ID_OPTIONS_SECURITY,    ID_OPTIONS_OTHER,
-    ID_WINDOW_CENTER,    ID_WINDOW_RIGHT_TOP,   ID_WINDOW_RIGHT_BOTTOM, ID_WINDOW_LEFT_TOP,
-    ID_WINDOW_LEFT_BOTTOM, ID_WINDOW_SHORTCUT,  ID_HELP_ONLINE,         ID_HELP_ABOUT,
+    ID_TOOLS_TEXT_ME,
+    ID_OPTIONS_TEXT_ME,
+    ID_OPTIONS_SECURITY,
+    ID_OPTIONS_OTHER,
 };
+
+// The buttons whose mnemonics this window answers itself, ahead of the menu bar's.
+const int kMnemonicButtons[] = {IDC_ADD, IDC_DELETE, IDC_EDIT, IDC_TEXT_ME};
 
 // The question dialog is not part of this program yet: a protected data file can only be
 // given up on.
@@ -76,8 +81,9 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
     }
     catch (const StoreReadError& e)
     {
-        // The file is there but damaged: start with what could be read.
+        // The file is there but damaged: start with what could be read in full.
         ReportDamagedFile(e, nullptr);
+        m_pStore->TrimToReadInFull();
     }
     if (!bLoaded &&
         QkMessageBox(nullptr, QString::fromLatin1(CreateShortcutQuestion), MsgButtons::YesNo,
@@ -105,7 +111,19 @@ void CQuillkeeperDlg::MapCommands()
     MapCommand(ID_EDIT_EDIT, [this] { OnEdit(); });
     MapCommand(ID_EDIT_DELETE, [this] { OnDelete(); });
     MapCommand(ID_EDIT_DUPLICATE, [this] { OnDuplicate(); });
+    MapCommand(ID_EXPORT_HTML, [this] { OnExportHtml(); });
+    MapCommand(ID_EXPORT_TEXT, [this] { OnExportText(); });
+    MapCommand(ID_EDIT_CATEGORY, [this] { OnEditCategory(); });
+    MapCommand(ID_TOOLS_FIND, [this] { OnFind(); });
     MapCommand(ID_TOOLS_CHECK_NEXT_DUE, [this] { OnCheckNextDue(); });
+    MapCommand(ID_WINDOW_CENTER, [this] { OnMoveToCenter(); });
+    MapCommand(ID_WINDOW_RIGHT_TOP, [this] { OnMoveToRightTop(); });
+    MapCommand(ID_WINDOW_RIGHT_BOTTOM, [this] { OnMoveToRightBottom(); });
+    MapCommand(ID_WINDOW_LEFT_TOP, [this] { OnMoveToLeftTop(); });
+    MapCommand(ID_WINDOW_LEFT_BOTTOM, [this] { OnMoveToLeftBottom(); });
+    MapCommand(ID_WINDOW_SHORTCUT, [this] { OnCreateShortcut(); });
+    MapCommand(ID_HELP_ONLINE, [this] { OnOnlineHelp(); });
+    MapCommand(ID_HELP_ABOUT, [this] { OnAbout(); });
     MapCommand(IDC_ADD, [this] { OnAdd(); });
     MapCommand(IDC_EDIT, [this] { OnEdit(); });
     MapCommand(IDC_DELETE, [this] { OnDelete(); });
@@ -155,6 +173,12 @@ bool CQuillkeeperDlg::OnInitDialog()
     connect(m_listItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CQuillkeeperDlg::OnItemChangedList);
     connect(m_listItems, &QAbstractItemView::doubleClicked, this, [this] { OnDblClkList(); });
+    // The header takes clicks but never sorts the view or shows an indicator: a click sorts
+    // the store itself.
+    m_listItems->header()->setSectionsClickable(true);
+    m_listItems->header()->setSortIndicatorShown(false);
+    connect(m_listItems->header(), &QHeaderView::sectionClicked, this,
+            [this](int nColumn) { OnHeaderItemClick(nColumn); });
     connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this, [this] { RefreshItemList(); });
     connect(m_wndBrowser, &QTextBrowser::anchorClicked, this,
             [](const QUrl& url) { ModalHost().OpenUrl(url); });
@@ -223,8 +247,9 @@ void CQuillkeeperDlg::OnRevert()
     }
     catch (const StoreReadError& e)
     {
-        // The store now holds part of the file: show it as it is, changes still unsaved.
+        // The store now holds what the file held in full: show it, changes still unsaved.
         ReportDamagedFile(e, this);
+        m_pStore->TrimToReadInFull();
         FillItemList();
         FillCategoryCombo();
         return;
@@ -283,15 +308,53 @@ void CQuillkeeperDlg::StoreWindowPosition()
     m_settings.WriteWindowPosition(isMinimized() ? m_ptNormalPosition : pos());
 }
 
+QAbstractButton* CQuillkeeperDlg::MnemonicButton(const QKeyEvent& key) const
+{
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        return nullptr;
+    const QKeySequence pressed(key.keyCombination());
+    for (int nId : kMnemonicButtons)
+    {
+        auto* pButton = Item<QAbstractButton>(nId);
+        if (pButton && pButton->isVisible() && pButton->isEnabled() &&
+            QKeySequence::mnemonic(pButton->text()) == pressed)
+            return pButton;
+    }
+    return nullptr;
+}
+
 bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pEvent->type() != QEvent::KeyPress || !pWatched->isWidgetType())
+    const QEvent::Type type = pEvent->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !pWatched->isWidgetType())
         return CDialog::eventFilter(pWatched, pEvent);
     auto* pWidget = static_cast<QWidget*>(pWatched);
     // Menus run their own keyboard handling.
     if (pWidget->window() != this || qobject_cast<QMenuBar*>(pWidget) || qobject_cast<QMenu*>(pWidget))
         return false;
     auto* pKey = static_cast<QKeyEvent*>(pEvent);
+
+    // A button's mnemonic presses the button, as in any dialog, rather than first moving the
+    // focus to it and then opening the menu of the same letter. Taking the shortcut override
+    // keeps the menu bar from seeing the key; a disabled button leaves it to the menu.
+    if (QAbstractButton* pButton = MnemonicButton(*pKey))
+    {
+        pEvent->accept();
+        if (type == QEvent::KeyPress)
+            pButton->animateClick();
+        return true;
+    }
+    if (type == QEvent::ShortcutOverride)
+        return false;
+
+    if (pKey->key() == Qt::Key_F10 && pKey->modifiers() == Qt::NoModifier)
+    {
+        // F10 opens the menu bar's first menu, as Alt alone reaches the bar.
+        QMenuBar* pBar = m_menu.GetBar();
+        if (pBar && !pBar->actions().isEmpty())
+            pBar->setActiveAction(pBar->actions().constFirst());
+        return true;
+    }
     if (pKey->modifiers() & Qt::AltModifier)
         return false;
     switch (pKey->key())

@@ -5,7 +5,10 @@
 #include "ItemListModel.h"
 
 #include "AppSettings.h"
+#include "ItemSort.h"
 #include "Timestamp.h"
+#include "WindowPlacement.h"
+#include "render/Export.h"
 
 #include <QIcon>
 #include <QItemSelection>
@@ -19,6 +22,9 @@
 class ItemStore;
 class QComboBox;
 class QTextBrowser;
+class QAbstractButton;
+class QKeyEvent;
+class QUrl;
 class QTreeView;
 class StoreReadError;
 
@@ -63,6 +69,31 @@ public:
     void OnDuplicate();
     void CheckNextDue(bool bStartUp);
     void OnCheckNextDue();
+    void OnFind();
+    void OnEditCategory();
+
+    // --- sorting (QuillkeeperDlgList.cpp) ---
+    // A click on column 0 sorts by category, on column 1 by summary; then the view is rebuilt.
+    void OnHeaderItemClick(int nColumn);
+    void SortByCategory();
+    void SortBySummary();
+
+    // --- export (QuillkeeperDlgExport.cpp) ---
+    void OnExportHtml();
+    void OnExportText();
+
+    // --- Window and Help menus (QuillkeeperDlgWindow.cpp) ---
+    void OnMoveToCenter();
+    void OnMoveToRightTop();
+    void OnMoveToRightBottom();
+    void OnMoveToLeftTop();
+    void OnMoveToLeftBottom();
+    void OnCreateShortcut();
+    void OnAbout();
+    void OnOnlineHelp();
+    // The address of the help page on the relay host, or empty when the setting names no
+    // usable host.
+    QUrl GetHelpUrl() const;
 
     // --- preview and printing (QuillkeeperDlgPreview.cpp) ---
     QString GetPreviewPath() const;
@@ -107,6 +138,11 @@ private:
     // it beside it so that nothing overwrites it unseen.
     void ReportDamagedFile(const StoreReadError& error, QWidget* pParent);
     void StoreWindowPosition();
+    void ExportTo(ExportFormat format);
+    void MoveWindowTo(WindowMove move);
+    void SortBy(SortKey key, qint32& bAscending);
+    // The enabled button of this window whose mnemonic is the key, or null.
+    QAbstractButton* MnemonicButton(const QKeyEvent& key) const;
 
     QIcon m_hIcon;
     qint32 m_bCategoryAscending = 0;

@@ -1,14 +1,23 @@
-// The item commands of the main window (add, edit, delete/undelete, duplicate) and the
-// next-due check.
+// The item commands of the main window (add, edit, delete/undelete, duplicate), the category
+// editor, find and the next-due check.
 #include "QuillkeeperDlg.h"
 
+#include "EditCategoryDlg.h"
 #include "EditItemDlg.h"
+#include "FindDlg.h"
 #include "MessageBox.h"
 
 #include "Resource.h"
 
 #include "Dates.h"
 #include "ItemStore.h"
+
+#include <QComboBox>
+
+namespace
+{
+const char* const kFoundEntry = "(Found Items)";
+} // namespace
 
 void CQuillkeeperDlg::OnAdd()
 {
@@ -92,3 +101,51 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
 }
 
 void CQuillkeeperDlg::OnCheckNextDue() { CheckNextDue(false); }
+
+void CQuillkeeperDlg::OnFind()
+{
+    CFindDlg dlg(this);
+    if (dlg.DoModal() != IDOK || dlg.m_strKeyword.isEmpty())
+        return;
+    const QString strFolded = FoldKeyword(dlg.m_strKeyword);
+
+    const QString strFound = QString::fromLatin1(kFoundEntry);
+    int nEntry = m_cbCategory->findText(strFound, Qt::MatchFixedString); // case-insensitive
+    if (nEntry < 0)
+    {
+        m_cbCategory->addItem(strFound);
+        nEntry = m_cbCategory->count() - 1;
+    }
+    // Selecting from here is no selection change: the list is built below.
+    m_cbCategory->setCurrentIndex(nEntry);
+
+    // Every item is searched, those marked deleted too; the list is filled in one go.
+    m_pStore->MarkFound(strFolded);
+    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    std::vector<CItemListModel::Row> rows;
+    for (int i = 0; i < m_pStore->GetItemCount(); ++i)
+    {
+        if (m_pStore->GetItem(i).m_bFound != 0)
+            rows.push_back(MakeRow(i, tThreshold));
+    }
+    m_pListModel->SetRows(std::move(rows));
+    SelectOnlyRow(0);
+    if (m_pListModel->GetRowCount() == 0)
+        QkMessageBox(this, QStringLiteral("No record found"), MsgButtons::Ok, MsgIcon::Information);
+}
+
+void CQuillkeeperDlg::OnEditCategory()
+{
+    CEditCategoryDlg dlg(this);
+    for (int k = 0; k < CEditCategoryDlg::kNameCount && k < m_pStore->GetCategoryCount(); ++k)
+        *dlg.Names(k) = m_pStore->GetCategory(k);
+    if (dlg.DoModal() != IDOK)
+        return;
+    MarkModified();
+    QStringList names;
+    for (int k = 0; k < CEditCategoryDlg::kNameCount; ++k)
+        names << *dlg.Names(k); // empty boxes are left out by SetCategories
+    m_pStore->SetCategories(names);
+    FillCategoryCombo();
+    FillItemList();
+}

@@ -151,3 +151,27 @@ void CQuillkeeperDlg::OnItemChangedList(const QItemSelection& selected,
 }
 
 void CQuillkeeperDlg::OnDblClkList() { OnEdit(); }
+
+void CQuillkeeperDlg::OnHeaderItemClick(int nColumn)
+{
+    if (nColumn == 0)
+        SortByCategory();
+    else if (nColumn == 1)
+        SortBySummary();
+    RefreshItemList();
+}
+
+void CQuillkeeperDlg::SortByCategory() { SortBy(SortKey::Category, m_bCategoryAscending); }
+
+void CQuillkeeperDlg::SortBySummary() { SortBy(SortKey::Summary, m_bSummaryAscending); }
+
+void CQuillkeeperDlg::SortBy(SortKey key, qint32& bAscending)
+{
+    // An empty store keeps its toggle, so the next click still sorts ascending. The new order
+    // is not an unsaved change: only the next save writes it.
+    if (m_pStore->GetItemCount() == 0)
+        return;
+    const bool bNowAscending = bAscending != 1;
+    SortItems(m_pStore->m_items, key, bNowAscending);
+    bAscending = bNowAscending ? 1 : 0;
+}

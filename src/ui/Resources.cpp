@@ -1,5 +1,10 @@
 #include "Resources.h"
 
+#include "Resource.h"
+
+#include "DesktopShortcut.h"
+
+#include <QIcon>
 #include <QString>
 
 static void InitBitmapResources()
@@ -15,6 +20,9 @@ static void InitBitmapResources()
 QPixmap LoadBitmapResource(int nId)
 {
     InitBitmapResources();
+    // The program icon at the size of a dialog's icon.
+    if (nId == IDR_MAINFRAME)
+        return QIcon(QString::fromLatin1(ProgramIconResource)).pixmap(32, 32);
     return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(nId));
 }
 

@@ -45,3 +45,29 @@ TEST(WindowPlacement, CornersFromTheOriginAndCentreKeptInside)
     for (const Case& c : cases)
         EXPECT_EQ(MovedWindowPosition(c.move, c.area, c.window), c.expected) << c.name;
 }
+
+TEST(WindowPlacement, CornersMeasureFromThePrimaryScreensOrigin)
+{
+    // On X11 the primary screen can sit anywhere in the desktop, here right of or below
+    // another one; its work area leaves out a 30-pixel panel at the top.
+    const QRect window(0, 0, 800, 600);
+    struct Case
+    {
+        QPoint origin;
+        WindowMove move;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {{1280, 0}, WindowMove::LeftTop, {1280, 0}},
+        {{1280, 0}, WindowMove::RightTop, {1280 + 1120, 0}},
+        {{1280, 0}, WindowMove::RightBottom, {1280 + 1120, 450}},
+        {{0, 1024}, WindowMove::LeftBottom, {0, 1024 + 450}},
+        {{-1920, -200}, WindowMove::RightBottom, {-1920 + 1120, -200 + 450}},
+    };
+    for (const Case& c : cases)
+    {
+        const QRect area(c.origin + QPoint(0, 30), QSize(1920, 1050));
+        EXPECT_EQ(MovedWindowPosition(c.move, area, window, c.origin), c.expected)
+            << c.origin.x() << "," << c.origin.y() << " move " << static_cast<int>(c.move);
+    }
+}

@@ -228,3 +228,28 @@ TEST(Render, LongTextsAreNotCut)
     EXPECT_EQ(Text(item), longUtf8 + "\r\n  URL: " + longUtf8 + "\r\n  Description: " + longUtf8 +
                               "\r\n" + Separator);
 }
+
+// A surrogate without its partner (an old data file can hold one) is written as U+FFFD in
+// every text of both renderings, never as "?"; a whole pair stays the character it encodes.
+TEST(Render, LoneSurrogatesAreWrittenAsTheReplacementCharacter)
+{
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDD11));
+    const std::string fffd = "\xEF\xBF\xBD";
+    const ItemRecord item =
+        MakeItem(QStringLiteral("a") + high + QStringLiteral("b"),
+                 {{QStringLiteral("Code") + low, QStringLiteral("pin") + high},
+                  {QStringLiteral("URL"), QString(low) + QStringLiteral("x")},
+                  {QStringLiteral("Other"), QString(high) + low}},
+                 QStringLiteral("end") + high);
+
+    EXPECT_EQ(Html(item, false),
+              "<h3>a" + fffd + "b</h3>" + TableOpen + Rows("Code" + fffd, "pin" + fffd) +
+                  Rows("URL", "<a href=\"http://" + fffd + "x\" target=_blank>" + fffd + "x</a>") +
+                  Rows("Other", "\xF0\x9F\x94\x91") +
+                  "<tr><td bgcolor=#C4E9F2>Decription</td></tr><tr><td>end" + fffd +
+                  "</td></tr>\n" + TableClose);
+    EXPECT_EQ(Text(item), "a" + fffd + "b\r\n  Code" + fffd + ": pin" + fffd + "\r\n  URL: " +
+                              fffd + "x\r\n  Other: \xF0\x9F\x94\x91\r\n  Description: end" +
+                              fffd + "\r\n" + Separator);
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace
@@ -318,6 +320,101 @@ TEST(DataFile, TruncationSweep)
     ExpectSamePersisted(store, full);
 }
 
+// What the window keeps of a cut file, at start (over a new store) and on Revert (over the
+// store as it was): only the items read in full, and the stock categories when no name was
+// read. Whatever a cut leaves saves as a file that loads whole.
+TEST(DataFile, TrimToReadInFullKeepsOnlyWholeItemsAndSomeCategories)
+{
+    ItemStore full = RichStore(QString{});
+    full.SetCategories({"Cards", "Web log-ins", "Chores"}); // not the stock names
+    const QByteArray bytes = full.Serialize();
+    const QStringList stockList = StockCategories();
+    const std::vector<QString> stock(stockList.begin(), stockList.end());
+
+    std::vector<qint64> itemEnd;
+    {
+        ItemStore partial(QString{});
+        for (const ItemRecord& item : full.m_items)
+        {
+            partial.AddItem(item);
+            itemEnd.push_back(partial.Serialize().size() - 32);
+        }
+    }
+    std::vector<qint64> nameEnd;
+    qint64 at = itemEnd.back() + 4;
+    for (const QString& name : full.m_categories)
+        nameEnd.push_back(at += 4 + 2 * name.size());
+    const qint64 modeEnd = nameEnd.back() + 4;
+    const qint64 emailEnd = modeEnd + 4 + 2 * full.m_strEmail.size();
+
+    // One cut of each kind named, for a readable failure; the sweep below covers every byte.
+    struct Case
+    {
+        const char* where;
+        qint64 cut;
+        int nItems;
+        std::vector<QString> categories;
+    } const cases[] = {
+        {"inside the item count", 2, 0, stock},
+        {"inside the second item", itemEnd[0] + 9, 1, stock},
+        {"inside the last item's description", itemEnd[2] - 1, 2, stock},
+        {"inside the first category name", itemEnd[2] + 4 + 3, 3, stock},
+        {"inside the second category name", nameEnd[0] + 5, 3, {"Cards"}},
+        {"inside the Text Me e-mail address", emailEnd - 1, 3, full.m_categories},
+        {"inside the security flag", bytes.size() - 1, 3, full.m_categories},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool bRevert : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.where) + (bRevert ? ", revert" : ", start"));
+            ItemStore store = bRevert ? PreviousStore(QString{}) : ItemStore(QString{});
+            const QByteArray cutBytes = bytes.left(c.cut);
+            LoadError(store, &cutBytes);
+            store.TrimToReadInFull();
+            EXPECT_EQ(store.m_items, std::vector<ItemRecord>(full.m_items.begin(),
+                                                              full.m_items.begin() + c.nItems));
+            EXPECT_EQ(store.m_categories, c.categories);
+        }
+    }
+
+    for (qint64 cut = 0; cut < bytes.size(); ++cut)
+    {
+        SCOPED_TRACE(cut);
+        ItemStore store = PreviousStore(QString{});
+        const QByteArray cutBytes = bytes.left(cut);
+        LoadError(store, &cutBytes);
+        const ItemStore loaded = store;
+        store.TrimToReadInFull();
+
+        auto endedBy = [cut](qint64 end) { return end <= cut; };
+        const auto nWhole = std::count_if(itemEnd.begin(), itemEnd.end(), endedBy);
+        EXPECT_EQ(store.m_items,
+                  std::vector<ItemRecord>(full.m_items.begin(), full.m_items.begin() + nWhole));
+        const auto nNames = std::count_if(nameEnd.begin(), nameEnd.end(), endedBy);
+        const std::vector<QString> namesRead(full.m_categories.begin(),
+                                             full.m_categories.begin() + nNames);
+        EXPECT_EQ(store.m_categories, nNames == 0 ? stock : namesRead);
+        // The settings keep what the load left in them.
+        EXPECT_EQ(store.m_nTextMeMode, loaded.m_nTextMeMode);
+        EXPECT_EQ(store.m_strEmail, loaded.m_strEmail);
+        EXPECT_EQ(store.m_strSecurityQuestion, loaded.m_strSecurityQuestion);
+        EXPECT_EQ(store.m_strSecurityAnswer, loaded.m_strSecurityAnswer);
+        EXPECT_EQ(store.m_bSecurityEnabled, loaded.m_bSecurityEnabled);
+
+        const QByteArray saved = store.Serialize();
+        ItemStore back(QString{});
+        back.Deserialize(saved.constData(), saved.size());
+        ExpectSamePersisted(back, store);
+    }
+
+    // After a whole load there is nothing to trim, also when the store held more before.
+    ItemStore store = PreviousStore(QString{});
+    store.Deserialize(bytes.constData(), bytes.size());
+    store.TrimToReadInFull();
+    ExpectSamePersisted(store, full);
+}
+
 TEST(DataFile, EndOfFileMessageAndLoadThroughTheFile)
 {
     QTemporaryDir dir;
@@ -370,6 +467,46 @@ TEST(DataFile, NewFilesAreOwnerOnlyAndExistingFilesKeepTheirPermissions)
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("Quillkeeper.dat")});
+}
+
+// A file its owner made read-only is refused as one that cannot be written, by its mode
+// alone: root, as in CI, could otherwise replace it through the rename.
+TEST(DataFile, ReadOnlyDataFileIsNotReplaced)
+{
+    struct Case
+    {
+        const char* what;
+        mode_t mode;
+        bool bThroughLink;
+    } const cases[] = {
+        {"read-only for everyone", 0444, false},
+        {"read-only for its owner only", 0400, false},
+        {"writable by its group but not its owner", 0464, false},
+        {"read-only, reached through a link", 0444, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+        const QString path = c.bThroughLink ? dir.filePath(QStringLiteral("link.dat")) : real;
+        WriteAll(real, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), c.mode), 0);
+        if (c.bThroughLink)
+        {
+            ASSERT_TRUE(QFile::link(real, path));
+        }
+        const QStringList before = FilesIn(dir.path());
+
+        QString error;
+        EXPECT_FALSE(RichStore(path).Save(&error));
+        EXPECT_EQ(error, QStringLiteral("Access to %1 was denied.").arg(path));
+        EXPECT_EQ(ReadAll(real), QByteArray("old"));
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(FilesIn(dir.path()), before); // no temporary file left behind
+    }
 }
 
 TEST(DataFile, SavingThroughALinkReplacesTheFileItPointsTo)

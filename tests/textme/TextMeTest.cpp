@@ -49,6 +49,12 @@ TEST(TextMe, ComposeMessage)
                   {{QString(), QString::fromUtf8("\xE2\x82\xAC")}}),
          "Caf\xC3\xA9/: \xE2\x82\xAC /"},
         {MakeItem({}, {}, {}, true), "/Next Due: 2011-Jan-05/"},
+        // A surrogate without its partner is sent as U+FFFD, never as "?".
+        {MakeItem(QStringLiteral("a") + QChar(char16_t(0xD83D)),
+                  {{QString(QChar(char16_t(0xDD11))),
+                    QStringLiteral("v") + QChar(char16_t(0xD800))}},
+                  QString(QChar(char16_t(0xDFFF)))),
+         "a\xEF\xBF\xBD/\xEF\xBF\xBD: v\xEF\xBF\xBD /\xEF\xBF\xBD"},
     };
     for (const Case& c : cases)
     {
@@ -103,6 +109,9 @@ TEST(RelayRequest, BodyAndHeaders)
               "to_addr=j%C3%B6%40example.org&subject=-&headers=From%3A+j%C3%B6%40example.org"
               "&message=");
     EXPECT_EQ(BuildRelayFormBody({}, {}), "to_addr=&subject=-&headers=From%3A+&message=");
+    // A recipient read from an old data file may hold a lone surrogate: U+FFFD, never "?".
+    EXPECT_EQ(BuildRelayFormBody(QStringLiteral("a") + QChar(char16_t(0xDC00)), {}),
+              "to_addr=a%EF%BF%BD&subject=-&headers=From%3A+a%EF%BF%BD&message=");
 }
 
 TEST(RelayRequest, RelayUrl)

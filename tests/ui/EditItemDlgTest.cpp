@@ -268,3 +268,55 @@ TEST_F(EditItemDlgTest, TextsComeBackWholeAndLineBreaksStayCrLf)
     ASSERT_EQ(typed.DoModal(), IDOK);
     EXPECT_EQ(typed.m_strDescription, QStringLiteral("first\r\nsecond"));
 }
+
+// The description box shows no-break spaces and separators like any other text; what comes
+// back is the stored text when untouched, and keeps them when edited. Only paragraph breaks
+// are the box's own: however they were stored, an edited text breaks its lines with CR LF.
+TEST_F(EditItemDlgTest, DescriptionKeepsNoBreakSpacesAndSeparators)
+{
+    const auto cats = Categories({"Other"});
+    const QString nbsp(QChar(0x00A0));
+    const QString lineSep(QChar(0x2028));
+    const QString paraSep(QChar(0x2029));
+    struct Case
+    {
+        const char* what;
+        QString stored;
+        const char* typed; // appended at the end; nothing typed leaves the box untouched
+        QString expected;
+    } const cases[] = {
+        {"untouched", "a" + nbsp + "b" + lineSep + "c" + paraSep + "d\ne\rf\r\ng", "",
+         "a" + nbsp + "b" + lineSep + "c" + paraSep + "d\ne\rf\r\ng"},
+        {"edited: no-break space and line separator stay", "1" + nbsp + "000" + lineSep + "x", "!",
+         "1" + nbsp + "000" + lineSep + "x!"},
+        {"edited: every paragraph break is CR LF", "a\r\nb\nc\rd" + paraSep + "e", "!",
+         "a\r\nb\r\nc\r\nd\r\ne!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CEditItemDlg dlg(cats);
+        dlg.m_strDescription = c.stored;
+        m_host.Dialog([&c](CDialog& d) {
+            auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
+            desc->setFocus();
+            desc->moveCursor(QTextCursor::End);
+            QTest::keyClicks(desc, c.typed);
+            QTest::keyClick(desc, Qt::Key_Return);
+        });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_strDescription, c.expected);
+    }
+
+    // A no-break space typed or pasted into a new description comes back as one.
+    CEditItemDlg typed(cats);
+    m_host.Dialog([&nbsp](CDialog& d) {
+        auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
+        desc->setFocus();
+        QTest::keyClicks(desc, "10" + nbsp + "km");
+        desc->insertPlainText(nbsp + "pasted");
+        QTest::keyClick(desc, Qt::Key_Return);
+    });
+    ASSERT_EQ(typed.DoModal(), IDOK);
+    EXPECT_EQ(typed.m_strDescription, "10" + nbsp + "km" + nbsp + "pasted");
+}

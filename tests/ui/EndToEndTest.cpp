@@ -130,3 +130,58 @@ TEST_F(EndToEnd, AddSaveAndCloseWithTheKeyboard)
     // The preview page went with the window.
     EXPECT_FALSE(QFile::exists(Path("records") + "/Preview.htm"));
 }
+
+TEST_F(EndToEnd, FindDeleteSaveAndExportWithTheKeyboard)
+{
+    const QString dataPath = Path("records") + "/Quillkeeper.dat";
+    {
+        ItemStore store(dataPath);
+        store.SetStockContent();
+        for (const char* summary : {"alpha", "bravo Keyword", "charlie"})
+        {
+            ItemRecord item;
+            item.m_strCategory = "Other";
+            item.m_strSummary = summary;
+            store.AddItem(item);
+        }
+        ASSERT_TRUE(store.Save());
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(m_env);
+    program.start(QStringLiteral(QK_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    WaitForWindow("Quillkeeper");
+    Keys({"alt+t", "f"}); // Tools > Find...: "&Text Me..." is grayed, so Alt+T is the menu's
+    WaitForWindow("Find");
+    XDo({"type", "--delay", "30", "KEYWORD"});
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper");
+    Keys({"Delete", "alt+f", "s"}); // the found item marked deleted, then File > Save
+
+    // File > Export To > Html file..., a name typed without its extension.
+    Keys({"alt+f", "e", "h"});
+    WaitForWindow("Save As");
+    XDo({"type", "--delay", "20", Path("records") + "/export"});
+    Keys({"Return"});
+    QThread::msleep(800);
+    Keys({"n"}); // no, do not open it now
+    WaitForWindow("Quillkeeper");
+    Keys({"alt+F4"});
+
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+
+    ItemStore saved(dataPath);
+    ASSERT_TRUE(saved.Load());
+    ASSERT_EQ(saved.GetItemCount(), 2);
+    EXPECT_EQ(saved.GetItem(0).m_strSummary, "alpha");
+    EXPECT_EQ(saved.GetItem(1).m_strSummary, "charlie");
+
+    QFile exported(Path("records") + "/export.htm");
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << "no export.htm";
+    const QByteArray page = exported.readAll();
+    EXPECT_TRUE(page.contains("alpha") && page.contains("charlie"));
+    EXPECT_FALSE(page.contains("bravo"));
+}

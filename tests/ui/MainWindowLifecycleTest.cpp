@@ -42,9 +42,10 @@ TEST_F(MainWindowTest, FirstStartAsksAboutTheShortcutBeforeTheWindowAndOpensTheS
     EXPECT_TRUE(Rows(*dlg).isEmpty());
     EXPECT_EQ(dlg->GetPreviewAddress(), "about:blank");
     for (int nId : {ID_EDIT_EDIT, ID_EDIT_DELETE, ID_EDIT_DUPLICATE, ID_FILE_PRINT_SELECTED, ID_FILE_SAVE,
-                    ID_FILE_REVERT, ID_TOOLS_TEXT_ME, ID_TOOLS_FIND, ID_HELP_ABOUT})
+                    ID_FILE_REVERT, ID_TOOLS_TEXT_ME, ID_OPTIONS_TEXT_ME, ID_OPTIONS_SECURITY, ID_OPTIONS_OTHER})
         EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
-    for (int nId : {ID_EDIT_ADD, ID_TOOLS_CHECK_NEXT_DUE, ID_APP_EXIT})
+    for (int nId : {ID_EDIT_ADD, ID_TOOLS_CHECK_NEXT_DUE, ID_APP_EXIT, ID_TOOLS_FIND, ID_EDIT_CATEGORY, ID_EXPORT_HTML,
+                    ID_EXPORT_TEXT, ID_WINDOW_CENTER, ID_WINDOW_SHORTCUT, ID_HELP_ONLINE, ID_HELP_ABOUT})
         EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
     for (int nId : {IDC_EDIT, IDC_DELETE, IDC_TEXT_ME})
         EXPECT_FALSE(ButtonEnabled(*dlg, nId)) << nId;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Dialog.h"
+
+#include <QString>
+
+// Eight boxes for the category names. The caller fills the members before the dialog runs and
+// takes them back after OK; an empty box stands for no category.
+class CEditCategoryDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CEditCategoryDlg(QWidget* pParent = nullptr);
+
+    QString m_strName1;
+    QString m_strName2;
+    QString m_strName3;
+    QString m_strName4;
+    QString m_strName5;
+    QString m_strName6;
+    QString m_strName7;
+    QString m_strName8;
+
+    // The eight members in box order, m_strName1 first.
+    static constexpr int kNameCount = 8;
+    QString* Names(int k);
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};

@@ -1,0 +1,7 @@
+#include "FindDlg.h"
+
+#include "Resource.h"
+
+CFindDlg::CFindDlg(QWidget* pParent) : CDialog(IDD_FIND, pParent) {}
+
+void CFindDlg::DoDataExchange(CDataExchange& dx) { DDX_Text(dx, IDC_KEYWORD, m_strKeyword); }
