@@ -1,7 +1,6 @@
 #include "ItemSort.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace
 {
@@ -25,19 +24,36 @@ int CompareSortKeys(QStringView a, QStringView b)
 
 void SortItems(std::vector<ItemRecord>& items, SortKey key, bool bAscending)
 {
-    const auto keyOf = [key](const ItemRecord& item) -> const QString& {
-        return key == SortKey::Category ? item.m_strCategory : item.m_strSummary;
+    // Each key folded once; then the comparisons are plain unsigned unit compares, which Qt
+    // does many units at a time. Records are large, so positions are sorted and each record
+    // is moved once at the end.
+    struct Entry
+    {
+        QString strFolded;
+        size_t nItem;
     };
-    // Sort positions, then move each record once: records are large, positions are not.
-    std::vector<size_t> order(items.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) {
-        const int n = CompareSortKeys(keyOf(items[i]), keyOf(items[j]));
+    std::vector<Entry> entries;
+    entries.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const QString& text = key == SortKey::Category ? items[i].m_strCategory : items[i].m_strSummary;
+        QString folded = text;
+        const auto isUpper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
+        if (std::any_of(text.cbegin(), text.cend(), isUpper))
+        {
+            char16_t* p = reinterpret_cast<char16_t*>(folded.data());
+            for (qsizetype k = 0; k < folded.size(); ++k)
+                p[k] = FoldForSort(p[k]);
+        }
+        entries.push_back({std::move(folded), i});
+    }
+    std::sort(entries.begin(), entries.end(), [bAscending](const Entry& a, const Entry& b) {
+        const int n = QStringView(a.strFolded).compare(QStringView(b.strFolded), Qt::CaseSensitive);
         return bAscending ? n < 0 : n > 0;
     });
     std::vector<ItemRecord> sorted;
     sorted.reserve(items.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(items[i]));
+    for (const Entry& e : entries)
+        sorted.push_back(std::move(items[e.nItem]));
     items = std::move(sorted);
 }
