@@ -88,6 +88,57 @@ std::map<int, DialogTemplate> BuildTemplates()
             {IDCANCEL, ControlKind::PushButton, "Cancel", 100, 163, 50, 16},
         }};
 
+    t[IDD_SECURITY_OPTION] = {
+        IDD_SECURITY_OPTION, "Security Option", 216, 133, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_ENABLE_SECURITY, ControlKind::CheckBox, "Enable Security Question ", 7, 7, 120, 10},
+            {IDC_STATIC, ControlKind::Label, "My Security Question", 7, 22, 90, 8},
+            {IDC_SECURITY_QUESTION, ControlKind::Edit, "", 7, 32, 202, 40,
+             StyleMultiLine | StyleVScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "The Answer", 7, 78, 50, 8},
+            {IDC_ANSWER, ControlKind::Edit, "", 7, 88, 202, 14, StylePassword | StyleAutoHScroll | StyleBorder},
+            {IDOK, ControlKind::PushButton, "OK", 159, 110, 50, 16, StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, "Cancel", 100, 110, 50, 16},
+        }};
+
+    t[IDD_SECURITY] = {
+        IDD_SECURITY, "Security Question", 216, 122, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_QUESTION, ControlKind::Label, "Question", 7, 7, 202, 55, StyleWrap},
+            {IDC_STATIC, ControlKind::Label, "The Answer", 7, 67, 50, 8},
+            {IDC_ANSWER, ControlKind::Edit, "", 7, 77, 202, 14, StylePassword | StyleAutoHScroll | StyleBorder},
+            {IDOK, ControlKind::PushButton, "OK", 159, 99, 50, 16, StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, "I don't know the password", 47, 99, 106, 16},
+        }};
+
+    t[IDD_TEXT_ME_OPTION] = {
+        IDD_TEXT_ME_OPTION, "Text Me Option", 216, 135, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_MODE_TEXT_ME, ControlKind::RadioButton, "Text Me", 7, 7, 40, 10, StyleGroup},
+            {IDC_MODE_EMAIL_ME, ControlKind::RadioButton, "Email Me", 7, 72, 44, 10},
+            {IDC_PHONE, ControlKind::Edit, "", 90, 21, 119, 14, StyleNumber | StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label, "Cell Phone Number", 15, 24, 73, 8},
+            {IDC_CARRIER, ControlKind::ComboList, "", 90, 42, 119, 30, StyleVScroll},
+            {IDC_STATIC, ControlKind::Label, "Cell Phone Operator", 15, 44, 73, 8},
+            {IDC_EMAIL, ControlKind::Edit, "", 15, 87, 194, 14, StyleAutoHScroll | StyleBorder},
+            {IDOK, ControlKind::PushButton, "OK", 159, 112, 50, 16, StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, "Cancel", 100, 112, 50, 16},
+        }};
+
+    t[IDD_OTHER_OPTIONS] = {
+        IDD_OTHER_OPTIONS, "Other Options", 216, 128, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_STATIC, ControlKind::GroupBox, "Data Location", 7, 7, 202, 70},
+            {IDC_LOCATION_PROGRAM, ControlKind::RadioButton, "Save in the folder that Quillkeeper.exe resides.", 15,
+             20, 186, 10, StyleGroup},
+            {IDC_LOCATION_CHOSEN, ControlKind::RadioButton, "Save in the folder that I like.", 15, 35, 186, 10},
+            {IDC_DATA_PATH, ControlKind::Edit, "", 15, 52, 160, 14, StyleReadOnly | StyleAutoHScroll | StyleBorder},
+            {IDC_BROWSE, ControlKind::PushButton, "...", 179, 52, 22, 14},
+            {IDC_STARTUP, ControlKind::CheckBox, "Launch Quillkeeper when the computer starts.", 7, 85, 202, 10},
+            {IDOK, ControlKind::PushButton, "OK", 159, 105, 50, 16, StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, "Cancel", 100, 105, 50, 16},
+        }};
+
     t[IDD_FIND] = {
         IDD_FIND, "Find", 216, 75, kDialogFont, 10, DialogFrame::Modal,
         {

@@ -15,6 +15,10 @@ inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_QUILLKEEPER_DIALOG = 102;
 inline constexpr int IDD_EDIT_ITEM = 103;
 inline constexpr int IDD_EDIT_CATEGORY = 104;
+inline constexpr int IDD_SECURITY_OPTION = 105;
+inline constexpr int IDD_SECURITY = 106;
+inline constexpr int IDD_TEXT_ME_OPTION = 107;
+inline constexpr int IDD_OTHER_OPTIONS = 108;
 inline constexpr int IDD_FIND = 109;
 
 // Icon and menu of the main window.
@@ -75,6 +79,26 @@ inline constexpr int IDC_NAME5 = 1015;
 inline constexpr int IDC_NAME6 = 1016;
 inline constexpr int IDC_NAME7 = 1017;
 inline constexpr int IDC_NAME8 = 1018;
+
+// Security option (dialog 105) and security question (dialog 106).
+inline constexpr int IDC_ENABLE_SECURITY = 1018;
+inline constexpr int IDC_SECURITY_QUESTION = 1019; // the question as the user sets it
+inline constexpr int IDC_ANSWER = 1020;
+inline constexpr int IDC_QUESTION = 1021;          // the question as it is asked
+
+// Text Me option (dialog 107).
+inline constexpr int IDC_PHONE = 1022;
+inline constexpr int IDC_CARRIER = 1023;
+inline constexpr int IDC_EMAIL = 1024;
+inline constexpr int IDC_MODE_TEXT_ME = 1030;
+inline constexpr int IDC_MODE_EMAIL_ME = 1031;
+
+// Other options (dialog 108).
+inline constexpr int IDC_BROWSE = 3;
+inline constexpr int IDC_STARTUP = 1031;
+inline constexpr int IDC_DATA_PATH = 1033;
+inline constexpr int IDC_LOCATION_PROGRAM = 1034;
+inline constexpr int IDC_LOCATION_CHOSEN = 1035;
 
 // Find (dialog 109).
 inline constexpr int IDC_KEYWORD = 1035;

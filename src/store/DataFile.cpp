@@ -545,6 +545,7 @@ void ItemStore::ReadFrom(Reader& r)
     m_strCarrierSuffix = r.String(false);
     m_strSecurityQuestion = r.String(false);
     m_strSecurityAnswer = r.String(true);
+    m_read.bSecurityAnswer = true;
     m_bSecurityEnabled = r.I32();
     m_read.bComplete = true;
     // Anything after the security flag is ignored.

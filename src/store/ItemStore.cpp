@@ -56,6 +56,8 @@ void ItemStore::TrimToReadInFull()
         return;
     // Records past the failing one are blank (a start) or left from before (a revert).
     m_items.resize(std::min(m_items.size(), m_read.nItems));
+    if (m_read.bSecurityAnswer && !m_strSecurityAnswer.isEmpty())
+        m_bSecurityEnabled = 1;
     if (m_read.bCategoryList)
         return;
     if (m_read.nCategories == 0)

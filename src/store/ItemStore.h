@@ -83,7 +83,9 @@ public:
     // After a load that stopped with a read error: keeps only the items the file held in
     // full and, when no category name was read, takes the stock categories, so that no item
     // or name left half read or from before the load is shown or saved. The Text Me and
-    // security members keep what the load left in them. Changes nothing after a whole load.
+    // security members keep what the load left in them, except that a file cut after a
+    // non-empty security answer but before the flag counts as protected: a cut must not
+    // open a guarded file unasked. Changes nothing after a whole load.
     void TrimToReadInFull();
 
     std::vector<ItemRecord> m_items;
@@ -105,6 +107,7 @@ private:
         size_t nItems = 0;          // items read in full
         bool bCategoryList = false; // every category name was read
         size_t nCategories = 0;     // names read in full
+        bool bSecurityAnswer = false; // the security answer was read
     };
 
     void ReadFrom(datafile::Reader& r);

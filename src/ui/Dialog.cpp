@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeView>
@@ -166,6 +167,9 @@ void CDialog::BuildControls()
                 e->setMaxLength(std::numeric_limits<int>::max());
                 if (c.style & StylePassword)
                     e->setEchoMode(QLineEdit::Password);
+                e->setReadOnly((c.style & StyleReadOnly) != 0);
+                if (c.style & StyleNumber)
+                    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
                 w = e;
             }
             break;

@@ -34,6 +34,8 @@ enum ControlStyle : unsigned
     StyleBorder = 1u << 7,
     StyleGroup = 1u << 8,        // first of a radio group
     StyleWrap = 1u << 9,         // label wraps its text
+    StyleReadOnly = 1u << 10,    // edit: shown, selectable, not editable
+    StyleNumber = 1u << 11,      // edit: digits only
 };
 
 struct DialogControl

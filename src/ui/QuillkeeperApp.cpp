@@ -3,6 +3,8 @@
 #include "MessageBox.h"
 #include "QuillkeeperDlg.h"
 
+#include "TerminationSignals.h"
+
 bool CQuillkeeperApp::InitInstance()
 {
     // A lock that cannot be taken at all (no safe place for it) does not stop the program.
@@ -12,6 +14,8 @@ bool CQuillkeeperApp::InitInstance()
         return false;
     }
     CQuillkeeperDlg dlg;
+    CTerminationSignals termination;
+    QObject::connect(&termination, &CTerminationSignals::Received, &dlg, [&dlg] { dlg.OnEndSession(); });
     dlg.DoModal();
     return false;
 }

@@ -45,24 +45,8 @@ const struct
     {ID_FILE_PRINT_SELECTED, IDB_PRINT}, {ID_EDIT_DELETE, IDB_DELETE},
 };
 
-// Commands whose features this build does not have yet: shown, grayed, never enabled.
-const int kUnavailableCommands[] = {
-    ID_TOOLS_TEXT_ME,
-    ID_OPTIONS_TEXT_ME,
-    ID_OPTIONS_SECURITY,
-    ID_OPTIONS_OTHER,
-};
-
 // The buttons whose mnemonics this window answers itself, ahead of the menu bar's.
 const int kMnemonicButtons[] = {IDC_ADD, IDC_DELETE, IDC_EDIT, IDC_TEXT_ME};
-
-// The question dialog is not part of this program yet: a protected data file can only be
-// given up on.
-class CNoAnswerPrompt : public CSecurityAnswerPrompt
-{
-public:
-    std::optional<QString> AskAnswer(const QString&) override { return std::nullopt; }
-};
 
 } // namespace
 
@@ -73,24 +57,37 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
         m_pictures.push_back(LoadBitmapResource(nId));
 
     const QString strPath = ResolveDataFilePath(m_settings, DataFolder);
-    m_pStore = std::make_unique<ItemStore>(strPath);
-    bool bLoaded = true;
-    try
-    {
-        bLoaded = m_pStore->Load();
-    }
-    catch (const StoreReadError& e)
-    {
-        // The file is there but damaged: start with what could be read in full.
-        ReportDamagedFile(e, nullptr);
-        m_pStore->TrimToReadInFull();
-    }
-    if (!bLoaded &&
+    // A page left by a run that did not end in order holds item text: it goes first.
+    QFile::remove(GetPreviewPath());
+    if (!OpenStore(strPath, nullptr) &&
         QkMessageBox(nullptr, QString::fromLatin1(CreateShortcutQuestion), MsgButtons::YesNo,
                      MsgIcon::Question) == IDYES)
         CreateDesktopShortcut();
+    if (QFile::exists(GetUnsavedCopyPath()))
+        QkMessageBox(nullptr,
+                     QStringLiteral("The changes that were not saved when Quillkeeper was last ended are kept in "
+                                    "\"%1\".\n\nTo use them, close Quillkeeper and put that file in place of "
+                                    "the data file.")
+                         .arg(GetUnsavedCopyPath()),
+                     MsgButtons::Ok, MsgIcon::Information);
 
     MapCommands();
+}
+
+bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
+{
+    m_pStore = std::make_unique<ItemStore>(strPath);
+    try
+    {
+        return m_pStore->Load();
+    }
+    catch (const StoreReadError& e)
+    {
+        // The file is there but damaged: go on with what could be read in full.
+        ReportDamagedFile(e, pMessageParent);
+        m_pStore->TrimToReadInFull();
+        return true;
+    }
 }
 
 CQuillkeeperDlg::~CQuillkeeperDlg()
@@ -124,6 +121,11 @@ void CQuillkeeperDlg::MapCommands()
     MapCommand(ID_WINDOW_SHORTCUT, [this] { OnCreateShortcut(); });
     MapCommand(ID_HELP_ONLINE, [this] { OnOnlineHelp(); });
     MapCommand(ID_HELP_ABOUT, [this] { OnAbout(); });
+    MapCommand(ID_TOOLS_TEXT_ME, [this] { OnTextMe(); });
+    MapCommand(IDC_TEXT_ME, [this] { OnTextMe(); });
+    MapCommand(ID_OPTIONS_TEXT_ME, [this] { OnTextMeOption(); });
+    MapCommand(ID_OPTIONS_SECURITY, [this] { OnSecurityOption(); });
+    MapCommand(ID_OPTIONS_OTHER, [this] { OnOtherOptions(); });
     MapCommand(IDC_ADD, [this] { OnAdd(); });
     MapCommand(IDC_EDIT, [this] { OnEdit(); });
     MapCommand(IDC_DELETE, [this] { OnDelete(); });
@@ -145,9 +147,6 @@ bool CQuillkeeperDlg::OnInitDialog()
     setWindowIcon(m_hIcon);
 
     SetMenuWidget(m_menu.Load(IDR_MAINFRAME, this, [this](int nId) { OnCommand(nId); }));
-    for (int nId : kUnavailableCommands)
-        m_menu.EnableItem(nId, false);
-    GetDlgItem(IDC_TEXT_ME)->setEnabled(false);
 
     // The stored top-left corner, as it is; the size is the template's plus the menu bar.
     move(m_settings.GetWindowPosition());
@@ -185,8 +184,8 @@ bool CQuillkeeperDlg::OnInitDialog()
 
     MarkSaved();
 
-    CNoAnswerPrompt prompt;
-    if (!AskSecurityQuestion(*m_pStore, prompt))
+    // Giving up on the question offers Other Options once; a new store asks its own question.
+    if (!AskSecurityQuestion() && (!RunOtherOptions() || !AskSecurityQuestion()))
     {
         StoreWindowPosition();
         EndDialog(IDCANCEL);
@@ -274,6 +273,38 @@ void CQuillkeeperDlg::ReportDamagedFile(const StoreReadError& error, QWidget* pP
         strText += QStringLiteral("The data file could not be read to its end, and no copy of it could be "
                                   "made beside it. Saving will replace it.");
     QkMessageBox(pParent, strText);
+}
+
+QString CQuillkeeperDlg::GetUnsavedCopyPath() const { return m_pStore->GetFilePath() + QStringLiteral(".unsaved"); }
+
+void CQuillkeeperDlg::OnEndSession()
+{
+    if (m_bEnding)
+        return;
+    m_bEnding = true;
+    if (IsCreated() && IsModified())
+    {
+        // Written as a save would (items marked deleted left out, through a temporary file),
+        // but beside the data file: the user did not choose to replace it.
+        ItemStore copy = *m_pStore;
+        copy.m_strFilePath = GetUnsavedCopyPath();
+        copy.PurgeDeleted();
+        copy.Save();
+    }
+    if (IsCreated())
+        StoreWindowPosition();
+    QFile::remove(GetPreviewPath());
+    // Nothing is asked on the way out: a dialog or message box that is open gives up, and
+    // the window ends as soon as its loop runs again.
+    MarkSaved();
+    while (QWidget* pModal = QApplication::activeModalWidget())
+    {
+        auto* pDialog = qobject_cast<QDialog*>(pModal);
+        if (pModal == this || !pDialog)
+            break;
+        pDialog->reject();
+    }
+    EndDialog(IDCANCEL);
 }
 
 void CQuillkeeperDlg::OnOK() {}

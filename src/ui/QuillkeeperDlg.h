@@ -50,6 +50,12 @@ public:
     bool SaveStore();
     void OnSave();
     void OnRevert();
+    // A termination signal (log-out, a closed terminal): the program ends now, asking nothing.
+    // Unsaved changes go aside to GetUnsavedCopyPath(), never over the data file; the preview
+    // page goes and the window position is stored.
+    void OnEndSession();
+    // "<data file>.unsaved": where OnEndSession keeps changes; the next start says so.
+    QString GetUnsavedCopyPath() const;
 
     // --- list and selector (QuillkeeperDlgList.cpp) ---
     void FillCategoryCombo();
@@ -77,6 +83,20 @@ public:
     void OnHeaderItemClick(int nColumn);
     void SortByCategory();
     void SortBySummary();
+
+    // --- the security question and Other Options (QuillkeeperDlgOptions.cpp) ---
+    void OnSecurityOption();
+    void OnOtherOptions();
+    // Runs the Other Options dialog and applies it: true when the store was replaced by the
+    // store of another data file, false when cancelled or the data file stayed the same.
+    bool RunOtherOptions();
+
+    // --- Text Me (QuillkeeperDlgTextMe.cpp) ---
+    void OnTextMe();
+    void OnTextMeOption();
+    // Runs the Text Me option dialog on the store's settings. True when confirmed, after
+    // storing them and filling strRecipient by the recipient rule; false when cancelled.
+    bool EditTextMeOptions(QString& strRecipient);
 
     // --- export (QuillkeeperDlgExport.cpp) ---
     void OnExportHtml();
@@ -138,6 +158,12 @@ private:
     // it beside it so that nothing overwrites it unseen.
     void ReportDamagedFile(const StoreReadError& error, QWidget* pParent);
     void StoreWindowPosition();
+    // Builds and loads the store of that data file in place of the current one; a file that
+    // cannot be read to its end is reported, copied aside and trimmed to what was read in
+    // full. False when no data file could be opened (the store has the stock content).
+    bool OpenStore(const QString& strPath, QWidget* pMessageParent);
+    // Asks the store's security question when it is protected; false when the user gave up.
+    bool AskSecurityQuestion();
     void ExportTo(ExportFormat format);
     void MoveWindowTo(WindowMove move);
     void SortBy(SortKey key, qint32& bAscending);
@@ -157,4 +183,8 @@ private:
     int m_nPreviewWrites = 0;
     QPoint m_ptNormalPosition; // where the window was last while not minimised
     bool m_bFilterInstalled = false;
+    bool m_bEnding = false; // OnEndSession has run
+
+    // Text Me (QuillkeeperDlgTextMe.cpp)
+    bool m_bSending = false; // a relay request is running
 };

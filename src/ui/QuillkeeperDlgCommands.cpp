@@ -83,6 +83,9 @@ void CQuillkeeperDlg::OnDuplicate()
 
 void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
 {
+    // A box taller than the screen could neither be read nor closed with the mouse: the first
+    // items, then how many more.
+    constexpr int kMaxListed = 20;
     QString strText = QStringLiteral("Next Due is coming:\n\n");
     int nCount = 0;
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
@@ -90,10 +93,13 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
     {
         if (m_pStore->GetItemImage(item, tThreshold) == ImageDueSoon)
         {
-            strText += QStringLiteral("  - ") + item.m_strSummary + QLatin1Char('\n');
+            if (nCount < kMaxListed)
+                strText += QStringLiteral("  - ") + item.m_strSummary + QLatin1Char('\n');
             ++nCount;
         }
     }
+    if (nCount > kMaxListed)
+        strText += QStringLiteral("... and %1 more.\n").arg(nCount - kMaxListed);
     if (nCount > 0)
         QkMessageBox(this, strText, MsgButtons::Ok, MsgIcon::Warning);
     else if (!bStartUp)

@@ -131,8 +131,9 @@ void CQuillkeeperDlg::UpdateSelectionControls()
     m_menu.SetItemText(ID_EDIT_DELETE, strLabel);
     m_menu.EnableItem(ID_EDIT_DELETE, bEnable);
     m_menu.EnableItem(ID_EDIT_DUPLICATE, bEnable);
+    GetDlgItem(IDC_TEXT_ME)->setEnabled(bEnable);
+    m_menu.EnableItem(ID_TOOLS_TEXT_ME, bEnable);
     m_menu.EnableItem(ID_FILE_PRINT_SELECTED, bEnable);
-    // Text Me (button 1007, item 32815) is not part of this program yet and stays grayed.
 }
 
 void CQuillkeeperDlg::OnItemChangedList(const QItemSelection& selected,

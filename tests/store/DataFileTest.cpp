@@ -395,12 +395,15 @@ TEST(DataFile, TrimToReadInFullKeepsOnlyWholeItemsAndSomeCategories)
         const std::vector<QString> namesRead(full.m_categories.begin(),
                                              full.m_categories.begin() + nNames);
         EXPECT_EQ(store.m_categories, nNames == 0 ? stock : namesRead);
-        // The settings keep what the load left in them.
+        // The settings keep what the load left in them, but a cut after a non-empty answer
+        // (inside the flag, the last four bytes) leaves the file protected.
         EXPECT_EQ(store.m_nTextMeMode, loaded.m_nTextMeMode);
         EXPECT_EQ(store.m_strEmail, loaded.m_strEmail);
         EXPECT_EQ(store.m_strSecurityQuestion, loaded.m_strSecurityQuestion);
         EXPECT_EQ(store.m_strSecurityAnswer, loaded.m_strSecurityAnswer);
-        EXPECT_EQ(store.m_bSecurityEnabled, loaded.m_bSecurityEnabled);
+        const bool bAnswerRead = cut >= bytes.size() - 4;
+        ASSERT_FALSE(full.m_strSecurityAnswer.isEmpty());
+        EXPECT_EQ(store.m_bSecurityEnabled, bAnswerRead ? 1 : loaded.m_bSecurityEnabled);
 
         const QByteArray saved = store.Serialize();
         ItemStore back(QString{});

@@ -56,6 +56,31 @@ protected:
     }
 
     QString Path(const char* sub) const { return m_root.path() + '/' + QString::fromLatin1(sub); }
+    QString DataPath() const { return Path("records") + "/Quillkeeper.dat"; }
+
+    // An existing data file (so that no shortcut question comes first): the stock categories
+    // and an item of category "Other" for each summary.
+    void WriteDataFile(std::initializer_list<const char*> summaries)
+    {
+        ItemStore store(DataPath());
+        store.SetStockContent();
+        for (const char* summary : summaries)
+        {
+            ItemRecord item;
+            item.m_strCategory = "Other";
+            item.m_strSummary = summary;
+            store.AddItem(item);
+        }
+        ASSERT_TRUE(store.Save());
+    }
+
+    // Starts the real program with the test's environment.
+    void Start(QProcess& program)
+    {
+        program.setProcessEnvironment(m_env);
+        program.start(QStringLiteral(QK_PROGRAM_PATH), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
 
     // Runs xdotool to its end; its standard output.
     QByteArray XDo(const QStringList& args, int nTimeoutMs = 15000)
@@ -94,18 +119,10 @@ protected:
 
 TEST_F(EndToEnd, AddSaveAndCloseWithTheKeyboard)
 {
-    // An existing data file, so that no shortcut question comes first.
-    const QString dataPath = Path("records") + "/Quillkeeper.dat";
-    {
-        ItemStore store(dataPath);
-        store.SetStockContent();
-        ASSERT_TRUE(store.Save());
-    }
-
+    WriteDataFile({});
+    const QString dataPath = DataPath();
     QProcess program;
-    program.setProcessEnvironment(m_env);
-    program.start(QStringLiteral(QK_PROGRAM_PATH), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    Start(program);
 
     WaitForWindow("Quillkeeper");
     Keys({"alt+a"}); // the "&Add..." button
@@ -133,27 +150,15 @@ TEST_F(EndToEnd, AddSaveAndCloseWithTheKeyboard)
 
 TEST_F(EndToEnd, FindDeleteSaveAndExportWithTheKeyboard)
 {
-    const QString dataPath = Path("records") + "/Quillkeeper.dat";
-    {
-        ItemStore store(dataPath);
-        store.SetStockContent();
-        for (const char* summary : {"alpha", "bravo Keyword", "charlie"})
-        {
-            ItemRecord item;
-            item.m_strCategory = "Other";
-            item.m_strSummary = summary;
-            store.AddItem(item);
-        }
-        ASSERT_TRUE(store.Save());
-    }
-
+    WriteDataFile({"alpha", "bravo Keyword", "charlie"});
+    const QString dataPath = DataPath();
     QProcess program;
-    program.setProcessEnvironment(m_env);
-    program.start(QStringLiteral(QK_PROGRAM_PATH), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    Start(program);
 
     WaitForWindow("Quillkeeper");
-    Keys({"alt+t", "f"}); // Tools > Find...: "&Text Me..." is grayed, so Alt+T is the menu's
+    // Tools > Find...: Alt+T presses the "&Text Me..." button, so the menu bar is reached
+    // with F10, then the arrow keys.
+    Keys({"F10", "Right", "Right", "f"});
     WaitForWindow("Find");
     XDo({"type", "--delay", "30", "KEYWORD"});
     Keys({"Return"});
@@ -184,4 +189,80 @@ TEST_F(EndToEnd, FindDeleteSaveAndExportWithTheKeyboard)
     const QByteArray page = exported.readAll();
     EXPECT_TRUE(page.contains("alpha") && page.contains("charlie"));
     EXPECT_FALSE(page.contains("bravo"));
+}
+
+TEST_F(EndToEnd, TheSecurityQuestionGuardsTheNextStart)
+{
+    WriteDataFile({"guarded"});
+    const QString dataPath = DataPath();
+
+    // Options > Security Option...: the check box has the focus; Space turns it on, Tab
+    // passes the question, the answer is typed and Enter presses OK. Then File > Save.
+    QProcess first;
+    Start(first);
+    WaitForWindow("Quillkeeper");
+    Keys({"alt+o", "s"});
+    WaitForWindow("Security Option");
+    Keys({"space", "Tab", "Tab"});
+    XDo({"type", "--delay", "30", "tea"});
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper");
+    Keys({"alt+f", "s", "alt+F4"});
+    ASSERT_TRUE(first.waitForFinished(15000)) << "the program did not end";
+    {
+        ItemStore saved(dataPath);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(saved.m_bSecurityEnabled, 1);
+        EXPECT_EQ(saved.m_strSecurityAnswer, "tea");
+    }
+
+    // The next start asks: a wrong answer asks again, the right one (any ASCII case) opens
+    // the window on the item, which Delete then marks and Save removes.
+    QProcess second;
+    Start(second);
+    WaitForWindow("Security Question");
+    XDo({"type", "--delay", "30", "coffee"});
+    Keys({"Return"});
+    QThread::msleep(600);
+    WaitForWindow("Security Question");
+    XDo({"type", "--delay", "30", "TEA"});
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper");
+    Keys({"Delete", "alt+f", "s", "alt+F4"});
+    ASSERT_TRUE(second.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(second.exitCode(), 0);
+
+    ItemStore saved(dataPath);
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetItemCount(), 0) << "the listed item was not the one the answer unlocked";
+}
+
+TEST_F(EndToEnd, ATerminationSignalEndsInOrderEvenWithAQuestionOpen)
+{
+    WriteDataFile({});
+    const QString dataPath = DataPath();
+    QProcess program;
+    Start(program);
+    WaitForWindow("Quillkeeper");
+    Keys({"alt+a"});
+    WaitForWindow("Item Detail");
+    XDo({"key", "--clearmodifiers", "Tab"});
+    XDo({"type", "--delay", "30", "not saved yet"});
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper");
+    ASSERT_TRUE(QFile::exists(Path("records") + "/Preview.htm"));
+    Keys({"alt+f", "r"}); // File > Revert...: its question stays open
+    QThread::msleep(500);
+
+    program.terminate(); // SIGTERM, as at log-out
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(QFile::exists(Path("records") + "/Preview.htm"));
+    ItemStore data(dataPath);
+    ASSERT_TRUE(data.Load());
+    EXPECT_EQ(data.GetItemCount(), 0) << "the data file was not to be replaced";
+    ItemStore aside(dataPath + ".unsaved");
+    ASSERT_TRUE(aside.Load());
+    ASSERT_EQ(aside.GetItemCount(), 1);
+    EXPECT_EQ(aside.GetItem(0).m_strSummary, "not saved yet");
 }

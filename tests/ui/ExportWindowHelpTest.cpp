@@ -218,6 +218,7 @@ TEST_F(MainWindowTest, OnlineHelpOpensThePageOnTheRelayHostOnly)
         else
             EXPECT_TRUE(m_host.AskedSoFar().empty()) << c.host;
     }
+    AppSettings().WriteRelayHost(""); // later tests get the default host
     dlg->close();
 }
 

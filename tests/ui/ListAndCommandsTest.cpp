@@ -206,3 +206,30 @@ TEST_F(MainWindowTest, TheNextDueCheckListsDueItemsAndIsQuietAtStartWhenNoneAre)
     EXPECT_EQ(m_host.AskedSoFar().back().box.icon, MsgIcon::Information);
     dlg->close();
 }
+
+TEST_F(MainWindowTest, TheNextDueMessageListsTwentyItemsAndCountsTheRest)
+{
+    for (const int nDue : {20, 23})
+    {
+        std::vector<ItemRecord> items;
+        QString expected = "Next Due is coming:\n\n";
+        for (int i = 0; i < nDue; ++i)
+        {
+            ItemRecord due = MakeItem("Other", QStringLiteral("due %1").arg(i));
+            due.m_bHasNextDue = 1;
+            due.m_tNextDue = kNow + 86400;
+            items.push_back(due);
+            if (i < 20)
+                expected += QStringLiteral("  - due %1\n").arg(i);
+        }
+        if (nDue > 20)
+            expected += "... and 3 more.\n";
+        WriteDataFile(items);
+        m_host.Clear();
+        m_host.Answer(IDOK);
+        auto dlg = Open();
+        ASSERT_EQ(m_host.MessageTexts().size(), 1u);
+        EXPECT_EQ(m_host.MessageTexts()[0], expected) << nDue;
+        dlg->close();
+    }
+}

@@ -42,10 +42,12 @@ TEST_F(MainWindowTest, FirstStartAsksAboutTheShortcutBeforeTheWindowAndOpensTheS
     EXPECT_TRUE(Rows(*dlg).isEmpty());
     EXPECT_EQ(dlg->GetPreviewAddress(), "about:blank");
     for (int nId : {ID_EDIT_EDIT, ID_EDIT_DELETE, ID_EDIT_DUPLICATE, ID_FILE_PRINT_SELECTED, ID_FILE_SAVE,
-                    ID_FILE_REVERT, ID_TOOLS_TEXT_ME, ID_OPTIONS_TEXT_ME, ID_OPTIONS_SECURITY, ID_OPTIONS_OTHER})
+                    ID_FILE_REVERT, ID_TOOLS_TEXT_ME})
         EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
+    // Every other command works from the start.
     for (int nId : {ID_EDIT_ADD, ID_TOOLS_CHECK_NEXT_DUE, ID_APP_EXIT, ID_TOOLS_FIND, ID_EDIT_CATEGORY, ID_EXPORT_HTML,
-                    ID_EXPORT_TEXT, ID_WINDOW_CENTER, ID_WINDOW_SHORTCUT, ID_HELP_ONLINE, ID_HELP_ABOUT})
+                    ID_EXPORT_TEXT, ID_WINDOW_CENTER, ID_WINDOW_SHORTCUT, ID_HELP_ONLINE, ID_HELP_ABOUT,
+                    ID_OPTIONS_TEXT_ME, ID_OPTIONS_SECURITY, ID_OPTIONS_OTHER})
         EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
     for (int nId : {IDC_EDIT, IDC_DELETE, IDC_TEXT_ME})
         EXPECT_FALSE(ButtonEnabled(*dlg, nId)) << nId;
@@ -299,6 +301,9 @@ TEST_F(MainWindowTest, AProtectedDataFileIsNotShownWithoutTheQuestion)
     store.m_strSecurityAnswer = "tea";
     ASSERT_TRUE(store.Save());
     m_settings.WriteWindowPosition(QPoint(7, 9));
+    // Giving up on the question, then on the Other Options dialog it offers.
+    m_host.Dialog([](CDialog& d) { Click(d, IDCANCEL); });
+    m_host.Dialog([](CDialog& d) { Click(d, IDCANCEL); });
 
     CQuillkeeperDlg dlg;
     EXPECT_FALSE(dlg.Create());
@@ -324,4 +329,48 @@ TEST_F(MainWindowTest, ASecondCopySaysSoAndReadsNothing)
     EXPECT_EQ(asked.buttons, MsgButtons::Ok);
     EXPECT_EQ(asked.icon, MsgIcon::Warning);
     EXPECT_EQ(m_settings.GetDataLocationOption(), 7);
+}
+
+TEST_F(MainWindowTest, ATerminationSignalKeepsUnsavedChangesAsideAndAsksNothing)
+{
+    WriteDataFile({MakeItem("Reminder", "saved")});
+    const QByteArray before = [this] {
+        QFile f(DataPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    auto dlg = Open();
+    ASSERT_TRUE(QFile::exists(PreviewPath()));
+    dlg->move(50, 60);
+    dlg->OnDuplicate();
+    ClickRow(*dlg, 0);
+    dlg->OnDelete(); // marked deleted: left out, as a save would
+    dlg->OnEndSession();
+    EXPECT_TRUE(dlg->HasEnded());
+    EXPECT_TRUE(m_host.AskedSoFar().empty()) << "nothing is asked on the way out";
+    EXPECT_FALSE(QFile::exists(PreviewPath()));
+    EXPECT_EQ(AppSettings().GetWindowPosition(), QPoint(50, 60));
+    QFile data(DataPath());
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    EXPECT_EQ(data.readAll(), before);
+
+    const QString unsaved = DataPath() + ".unsaved";
+    EXPECT_EQ(dlg->GetUnsavedCopyPath(), unsaved);
+    // Readable by its owner only: no group or other bits.
+    EXPECT_EQ(QFileInfo(unsaved).permissions() & 0x00FF, 0);
+    ItemStore aside(unsaved);
+    ASSERT_TRUE(aside.Load());
+    ASSERT_EQ(aside.GetItemCount(), 1);
+    EXPECT_EQ(aside.GetItem(0).m_strSummary, "saved");
+    dlg.reset();
+
+    // The next start says where the changes are, and a stale preview page is gone.
+    QFile stale(PreviewPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    m_host.Answer(IDOK);
+    dlg = Open();
+    ASSERT_EQ(m_host.MessageTexts().size(), 1u);
+    EXPECT_TRUE(m_host.MessageTexts()[0].contains("\"" + unsaved + "\""));
+    EXPECT_EQ(dlg->GetStore().GetItemCount(), 1);
+    dlg->close();
 }

@@ -1,0 +1,133 @@
+// The security question and its option, and the Other Options dialog with the switch of data
+// file it can make.
+#include "QuillkeeperDlg.h"
+
+#include "MessageBox.h"
+#include "OtherOptionsDlg.h"
+#include "SecurityDlg.h"
+
+#include "Resource.h"
+
+#include "DataLocation.h"
+#include "ItemStore.h"
+#include "LogOnEntry.h"
+#include "SecurityQuestion.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+// The answer comes from the question dialog; giving up there gives none.
+class CDialogAnswerPrompt : public CSecurityAnswerPrompt
+{
+public:
+    explicit CDialogAnswerPrompt(QWidget* pParent) : m_pParent(pParent) {}
+
+    std::optional<QString> AskAnswer(const QString& strQuestion) override
+    {
+        CSecurityDlg dlg(m_pParent);
+        dlg.m_strQuestion = strQuestion;
+        if (dlg.DoModal() == IDCANCEL)
+            return std::nullopt;
+        return dlg.m_strAnswer;
+    }
+
+private:
+    QWidget* m_pParent;
+};
+
+// A path with its links resolved, also when the file itself does not exist yet.
+QString ResolvedPath(const QString& strPath)
+{
+    const QFileInfo info(strPath);
+    const QString strFile = info.canonicalFilePath();
+    if (!strFile.isEmpty())
+        return strFile;
+    const QString strFolder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return strFolder.isEmpty() ? info.absoluteFilePath() : strFolder + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
+
+bool CQuillkeeperDlg::AskSecurityQuestion()
+{
+    CDialogAnswerPrompt prompt(this);
+    return ::AskSecurityQuestion(*m_pStore, prompt);
+}
+
+void CQuillkeeperDlg::OnSecurityOption()
+{
+    CSecurityOptionDlg dlg(this);
+    dlg.m_bEnable = m_pStore->m_bSecurityEnabled;
+    dlg.m_strQuestion = m_pStore->m_strSecurityQuestion;
+    dlg.m_strAnswer = m_pStore->m_strSecurityAnswer;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_pStore->m_bSecurityEnabled = dlg.m_bEnable;
+    m_pStore->m_strSecurityQuestion = dlg.m_strQuestion;
+    m_pStore->m_strSecurityAnswer = dlg.m_strAnswer;
+    MarkModified();
+}
+
+bool CQuillkeeperDlg::RunOtherOptions()
+{
+    COtherOptionsDlg dlg(this);
+    dlg.m_nDataLocation = m_settings.GetDataLocationOption();
+    dlg.m_strDataPath = m_settings.GetDataLocationPath();
+    dlg.m_bStartup = m_settings.GetStartup();
+    if (dlg.DoModal() != IDOK)
+        return false;
+
+    // No page of the current store is left in its folder, whatever follows.
+    BlankPreview();
+    QFile::remove(GetPreviewPath());
+
+    const int nOldLocation = m_settings.GetDataLocationOption();
+    const QString strOldPath = m_settings.GetDataLocationPath();
+    const int bOldStartup = m_settings.GetStartup();
+    StoreOtherOptions(m_settings, dlg.m_nDataLocation, dlg.m_strDataPath, dlg.m_bStartup);
+
+    QString strNewFolder;
+    const QString strNewPath = ResolveDataFilePath(m_settings, strNewFolder);
+    // The same file, however it is reached: keep the store and its changes. Names differing
+    // only in case are different files here.
+    if (ResolvedPath(strNewPath) == ResolvedPath(m_pStore->GetFilePath()))
+        return false;
+
+    if (IsModified() &&
+        QkMessageBox(this, QStringLiteral("Would you like to save the changes?"), MsgButtons::OkCancel,
+                     MsgIcon::Question) == IDOK &&
+        !SaveStore())
+    {
+        // The failed save has said why. Switching now would lose the changes it could not
+        // write: stay with this store and put the settings back.
+        StoreOtherOptions(m_settings, nOldLocation, strOldPath, bOldStartup);
+        RefreshItemList(); // the failed save still purged the items marked deleted
+        return false;
+    }
+
+    // No row may go on naming an item of the store that goes.
+    m_pListModel->Clear();
+    OpenStore(strNewPath, this);
+    DataFolder = strNewFolder;
+    MarkSaved();
+    return true;
+}
+
+void CQuillkeeperDlg::OnOtherOptions()
+{
+    if (!RunOtherOptions())
+        return;
+    if (!AskSecurityQuestion())
+    {
+        // Giving up on the new store's question ends the program; nothing is unsaved.
+        OnCancel();
+        return;
+    }
+    FillItemList();
+    FillCategoryCombo();
+    UpdateSelectionControls();
+    CheckNextDue(true);
+}
