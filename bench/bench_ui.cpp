@@ -39,6 +39,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 namespace
@@ -281,6 +282,7 @@ void BM_PreviewPageWrite(benchmark::State& state)
         const int nWrites = w->dlg->GetPreviewWriteCount();
         const auto a = Clock::now();
         w->dlg->UpdatePreview();
+        w->dlg->WaitForPreviewPage(); // a large selection's page is written on a thread
         const auto b = Clock::now();
         if (w->dlg->GetPreviewWriteCount() != nWrites + 1 || w->dlg->GetPreviewAddress() != path)
         {
@@ -336,9 +338,13 @@ void BM_PreviewPageLoad(benchmark::State& state)
 // Arguments: rows selected, whether the rest of the layout is forced and timed apart. At all
 // rows one load takes most of a minute and several GB, and laying the rest out takes several
 // minutes more, so that is one iteration of the load alone.
-BENCHMARK(BM_PreviewPageLoad)->Args({1000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_PreviewPageLoad)->Args({10000, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PreviewPageLoad)->Args({kItems, 0})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// The pane loads the page file only up to kPreviewPartItems selected rows; beyond, it shows a
+// part (BM_SelectAll).
+BENCHMARK(BM_PreviewPageLoad)
+    ->Args({CQuillkeeperDlg::kPreviewPartItems, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 void BM_UpdatePreview(benchmark::State& state)
 {
@@ -355,8 +361,53 @@ void BM_UpdatePreview(benchmark::State& state)
     state.counters["page_MB"] = QFileInfo(w->dlg->GetPreviewPath()).size() / 1e6;
     w->ShowAll();
 }
-BENCHMARK(BM_UpdatePreview)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_UpdatePreview)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdatePreview)->Arg(CQuillkeeperDlg::kPreviewPartItems)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The resident memory of this process, in bytes.
+double ResidentBytes()
+{
+    long nPages = 0, nResident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
+            nResident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(nResident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Ctrl+A in the list of all items: from the selection until the window has handled every
+// event that followed, that is until it answers input again. The page file is then still being
+// written on its own thread; resident memory is read at that moment, against one row selected.
+void BM_SelectAll(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    double growth = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        w->ShowAll();
+        w->dlg->WaitForPreviewPage();
+        const double before = ResidentBytes();
+        state.ResumeTiming();
+        const auto a = Clock::now();
+        w->SelectRows(kItems);
+        QCoreApplication::processEvents();
+        const auto b = Clock::now();
+        state.SetIterationTime(Seconds(a, b));
+        growth = std::max(growth, ResidentBytes() - before);
+        state.PauseTiming();
+        w->dlg->WaitForPreviewPage();
+        state.ResumeTiming();
+    }
+    if (static_cast<int>(w->dlg->GetSelectedRows().size()) != kItems)
+        state.SkipWithError("not every row was selected");
+    state.counters["rss_growth_MB"] = growth / 1e6;
+    w->ShowAll();
+}
+BENCHMARK(BM_SelectAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // A keyword that every 100th item carries in its description, in mixed case: 1,000 hits.
 constexpr char kFindKeyword[] = "zanzibar";

@@ -2,6 +2,7 @@
 // little-endian, with no header, padding or checksum.
 
 #include "FileError.h"
+#include "FolderSync.h"
 #include "ItemStore.h"
 #include "Scrambler.h"
 
@@ -9,10 +10,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +31,88 @@ constexpr quint64 kMaxStringUnits = 0x7FFFFFFF;
 constexpr qint64 kMinItemBytes = 1 + 1 + 4 + 4 + 4 + 4 + 1;
 constexpr qint64 kMinFieldBytes = 1 + 1;
 constexpr qint64 kMinNameBytes = 1;
+
+// Blocks at least this large are first checked against the memory the machine has left:
+// Linux grants them anyway and ends the process later, when their pages are used.
+constexpr quint64 kCheckedBytes = quint64{64} << 20;
+
+// MemAvailable plus SwapFree, in bytes; no limit when /proc/meminfo cannot be read.
+quint64 AvailableMemory()
+{
+    const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return UINT64_MAX;
+    char text[8192];
+    size_t used = 0;
+    ssize_t got = 0;
+    while (used < sizeof text - 1 && (got = ::read(fd, text + used, sizeof text - 1 - used)) > 0)
+        used += static_cast<size_t>(got);
+    ::close(fd);
+    text[used] = '\0';
+    auto kibibytes = [&text](const char* name) -> quint64 {
+        const char* at = std::strstr(text, name);
+        return at ? std::strtoull(at + std::strlen(name), nullptr, 10) : UINT64_MAX;
+    };
+    const quint64 available = kibibytes("MemAvailable:");
+    const quint64 swap = kibibytes("SwapFree:");
+    if (available == UINT64_MAX)
+        return UINT64_MAX;
+    return (available + (swap == UINT64_MAX ? 0 : swap)) * 1024;
+}
+
+void CheckAvailableMemory(quint64 nBytes)
+{
+    if (nBytes > AvailableMemory())
+        throw std::bad_alloc();
+}
+
+// A block the machine cannot hold fails here, as a failed allocation, instead of later.
+inline void CheckAvailable(quint64 nBytes)
+{
+    if (nBytes >= kCheckedBytes) [[unlikely]]
+        CheckAvailableMemory(nBytes);
+}
+
+// Before the elements of a declared count are read. A count that memory cannot hold fails at
+// once, as a failed allocation would later. Otherwise there is room at once for as many as
+// the bytes left in the file would fill at the elements' size in memory: the whole count of
+// any real file, while a count alone never claims more memory than the file has bytes.
+template <typename T>
+void ReserveFor(std::vector<T>& v, quint32 nCount, qint64 nLeft)
+{
+    if (nCount <= v.capacity())
+        return;
+    CheckAvailable(quint64{nCount} * sizeof(T));
+    v.reserve(std::min<size_t>(nCount, static_cast<size_t>(nLeft) / sizeof(T)));
+}
+
+// Grows a vector whose elements are being read, to at most the count the file declared.
+template <typename T>
+void Grow(std::vector<T>& v, quint32 nCount)
+{
+    const size_t n = std::min<size_t>(nCount, std::max<size_t>(16, 2 * v.capacity()));
+    CheckAvailable(n * sizeof(T));
+    v.reserve(n);
+}
+
+// Appends an element read, the vector growing as elements arrive rather than for the count.
+template <typename T>
+void Append(std::vector<T>& v, T&& value, quint32 nCount)
+{
+    if (v.size() == v.capacity()) [[unlikely]]
+        Grow(v, nCount);
+    v.push_back(std::move(value));
+}
+
+// Puts element i, read in order, over the one there or after the last.
+template <typename T>
+void PutAt(std::vector<T>& v, size_t i, T&& value, quint32 nCount)
+{
+    if (i < v.size())
+        v[i] = std::move(value);
+    else
+        Append(v, std::move(value), nCount);
+}
 
 // Windows-1252 for 0x80..0x9F; the rest of the 8-bit range is Latin-1. The five unassigned
 // bytes pass through as the control characters of the same value.
@@ -148,6 +235,10 @@ public:
         const qint64 bytes = bWide ? units * 2 : units;
         if (bytes > Left())
             throw BadFormat(); // checked before anything is allocated
+        // A large text needs its units and, read from the file, a window that holds its bytes.
+        if (units >= static_cast<qint64>(kCheckedBytes / 4)) [[unlikely]]
+            CheckAvailable(static_cast<quint64>(units) * 2 +
+                           (m_fd >= 0 && bytes > static_cast<qint64>(m_window.size()) ? bytes : 0));
 
         const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
         const bool bInternable =
@@ -439,7 +530,53 @@ bool WriteAll(int fd, const char* p, qint64 n)
     }
     return true;
 }
+
+std::atomic<FolderSync> g_folderSync{&::fsync};
+
+// The file a save replaces: the data file, or the file it links to (in a synced folder, say),
+// so that the link stays.
+QString SaveTarget(const QString& strFilePath)
+{
+    const QFileInfo info(strFilePath);
+    if (info.isSymLink())
+    {
+        const QString strResolved = info.canonicalFilePath();
+        if (!strResolved.isEmpty())
+            return strResolved;
+    }
+    return strFilePath;
+}
+
+// A save writes ".<name>.saving-XXXXXX" beside its target, mkostemp putting six letters or
+// digits in place of the Xs. The word keeps a user's own ".<name>.backup" from looking like
+// one of ours when stale temporaries are removed.
+constexpr char kTempInfix[] = ".saving-";
+constexpr size_t kTempInfixSize = sizeof(kTempInfix) - 1;
+
+QString TempFilePattern(const QFileInfo& target)
+{
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+           QLatin1String(kTempInfix) + QStringLiteral("XXXXXX");
+}
+
+bool IsTempFileName(const char* name, const QByteArray& fileName)
+{
+    const size_t n = static_cast<size_t>(fileName.size());
+    if (n == 0 || std::strlen(name) != 1 + n + kTempInfixSize + 6 || name[0] != '.' ||
+        std::memcmp(name + 1, fileName.constData(), n) != 0 ||
+        std::memcmp(name + 1 + n, kTempInfix, kTempInfixSize) != 0)
+        return false;
+    const char* pRandom = name + 1 + n + kTempInfixSize;
+    return std::all_of(pRandom, pRandom + 6, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
 } // namespace datafile
+
+FolderSync SetFolderSync(FolderSync sync)
+{
+    return datafile::g_folderSync.exchange(sync ? sync : &::fsync);
+}
 
 
 
@@ -503,59 +640,76 @@ void ItemStore::ReadFrom(Reader& r)
     // it read and everything after it as it was; m_read tells how far it got.
     m_read = ReadProgress{};
     m_read.bComplete = false;
-    Reader::InternCache names;
-    const quint32 nItems = r.Count(kMinItemBytes);
-    m_items.resize(nItems);
-    for (quint32 i = 0; i < nItems; ++i)
+    try
     {
-        ItemRecord item;
-        item.m_strCategory = r.String(false, &names);
-        item.m_strSummary = r.String(true);
-        item.m_bHasNextDue = r.I32();
-        item.m_tNextDue = r.Time();
-        const quint32 nFields = r.Count(kMinFieldBytes);
-        // Room for the usual few fields at once; a larger count grows as its fields are read,
-        // so a count alone never makes a large allocation.
-        item.m_fields.reserve(std::min<quint32>(nFields, 8));
-        for (quint32 f = 0; f < nFields; ++f)
+        Reader::InternCache names;
+        const quint32 nItems = r.Count(kMinItemBytes);
+        // Items past the count go; the others stay until read over.
+        if (m_items.size() > nItems)
+            m_items.erase(m_items.begin() + nItems, m_items.end());
+        ReserveFor(m_items, nItems, r.Left());
+        for (quint32 i = 0; i < nItems; ++i)
         {
-            LabeledField field;
-            field.m_strLabel = r.String(false, &names);
-            field.m_strValue = r.String(true);
-            item.m_fields.push_back(std::move(field));
+            ItemRecord item;
+            item.m_strCategory = r.String(false, &names);
+            item.m_strSummary = r.String(true);
+            item.m_bHasNextDue = r.I32();
+            item.m_tNextDue = r.Time();
+            const quint32 nFields = r.Count(kMinFieldBytes);
+            ReserveFor(item.m_fields, nFields, r.Left());
+            for (quint32 f = 0; f < nFields; ++f)
+            {
+                LabeledField field;
+                field.m_strLabel = r.String(false, &names);
+                field.m_strValue = r.String(true);
+                Append(item.m_fields, std::move(field), nFields);
+            }
+            item.m_tCreated = r.Time();
+            item.m_strDescription = r.String(true);
+            PutAt(m_items, i, std::move(item), nItems);
+            m_read.nItems = i + 1;
         }
-        item.m_tCreated = r.Time();
-        item.m_strDescription = r.String(true);
-        m_items[i] = std::move(item);
-        m_read.nItems = i + 1;
-    }
 
-    const quint32 nCategories = r.Count(kMinNameBytes);
-    m_categories.resize(nCategories);
-    for (quint32 c = 0; c < nCategories; ++c)
+        const quint32 nCategories = r.Count(kMinNameBytes);
+        if (m_categories.size() > nCategories)
+            m_categories.erase(m_categories.begin() + nCategories, m_categories.end());
+        ReserveFor(m_categories, nCategories, r.Left());
+        for (quint32 c = 0; c < nCategories; ++c)
+        {
+            PutAt(m_categories, c, r.String(false), nCategories);
+            m_read.nCategories = c + 1;
+        }
+        m_read.bCategoryList = true;
+
+        m_nTextMeMode = r.I32();
+        m_strEmail = r.String(false);
+        m_strPhoneNumber = r.String(false);
+        m_strCarrierSuffix = r.String(false);
+        m_strSecurityQuestion = r.String(false);
+        m_strSecurityAnswer = r.String(true);
+        m_read.bSecurityAnswer = true;
+        m_bSecurityEnabled = r.I32();
+        m_read.bComplete = true;
+        // Anything after the security flag is ignored.
+    }
+    catch (const std::bad_alloc&)
     {
-        m_categories[c] = r.String(false);
-        m_read.nCategories = c + 1;
+        // A file that memory cannot hold is a damaged file, whatever its size allowed.
+        throw StoreReadError(StoreReadError::Kind::OutOfMemory,
+                             QStringLiteral("There is not enough memory to read the data file."));
     }
-    m_read.bCategoryList = true;
-
-    m_nTextMeMode = r.I32();
-    m_strEmail = r.String(false);
-    m_strPhoneNumber = r.String(false);
-    m_strCarrierSuffix = r.String(false);
-    m_strSecurityQuestion = r.String(false);
-    m_strSecurityAnswer = r.String(true);
-    m_read.bSecurityAnswer = true;
-    m_bSecurityEnabled = r.I32();
-    m_read.bComplete = true;
-    // Anything after the security flag is ignored.
 }
 
 bool ItemStore::Load()
 {
+    // Only a regular file is a data file. Anything else is not even opened (opening a device
+    // can act on it), and O_NONBLOCK keeps a FIFO put there after the check from holding the
+    // open until a writer comes.
     const QByteArray path = QFile::encodeName(m_strFilePath);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     struct stat st = {};
+    int fd = -1;
+    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         if (fd >= 0)
@@ -582,27 +736,24 @@ bool ItemStore::Save(QString* pstrError) const
         return false;
     };
 
-    // A data file that is a link to a file elsewhere (a synced folder, say) is replaced
-    // where the link points, and the link stays.
-    QString strTarget = m_strFilePath;
-    if (QFileInfo(m_strFilePath).isSymLink())
-    {
-        const QString strResolved = QFileInfo(m_strFilePath).canonicalFilePath();
-        if (!strResolved.isEmpty())
-            strTarget = strResolved;
-    }
+    const QString strTarget = SaveTarget(m_strFilePath);
     const QFileInfo target(strTarget);
     const QByteArray finalPath = QFile::encodeName(strTarget);
 
+    // Only a regular file is replaced: the rename would put a file of ours in place of a
+    // FIFO, socket or device unasked.
+    struct stat st = {};
+    const bool bExists = ::stat(finalPath.constData(), &st) == 0;
+    if (bExists && S_ISDIR(st.st_mode))
+        return fail(EISDIR);
+    if (bExists && !S_ISREG(st.st_mode))
+        return fail(EACCES);
     // The rename would replace a file its owner made read-only, and write access alone is no
     // guide (root may write anything): the owner's write bit decides, as for any other file.
-    struct stat st = {};
-    const bool bExists = ::stat(finalPath.constData(), &st) == 0 && S_ISREG(st.st_mode);
     if (bExists && (st.st_mode & S_IWUSR) == 0)
         return fail(EACCES);
 
-    QByteArray tempPath =
-        QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray tempPath = QFile::encodeName(TempFilePattern(target));
 
     // mkostemp creates the file readable and writable by its owner only.
     const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
@@ -646,13 +797,46 @@ bool ItemStore::Save(QString* pstrError) const
         ::unlink(tempPath.constData());
         return fail(err);
     }
-    // Make the rename itself durable.
+    // The rename lasts only once the folder is synced. When that fails the new file is in
+    // place but may not survive a crash: the save is reported as failed, so its changes stay
+    // unsaved. A folder we may write but not read, or one whose file system cannot sync a
+    // folder (EINVAL), has nothing more to wait for.
     const int dirFd = ::open(QFile::encodeName(target.absolutePath()).constData(),
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0)
-    {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (dirFd < 0)
+        return errno == EACCES ? true : fail(errno);
+    const int synced = g_folderSync.load()(dirFd);
+    const int syncError = errno;
+    ::close(dirFd);
+    if (synced != 0 && syncError != EINVAL)
+        return fail(syncError);
     return true;
+}
+
+int RemoveStaleTemporaryFiles(const QString& strFilePath)
+{
+    const QFileInfo target(SaveTarget(strFilePath));
+    const QByteArray fileName = QFile::encodeName(target.fileName());
+    DIR* dir = ::opendir(QFile::encodeName(target.absolutePath()).constData());
+    if (!dir)
+        return 0;
+    // Names first, removals after: the listing is not changed while it is read.
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (IsTempFileName(entry->d_name, fileName))
+            names.emplace_back(entry->d_name);
+    }
+    const int dirFd = ::dirfd(dir);
+    int nRemoved = 0;
+    for (const QByteArray& name : names)
+    {
+        struct stat st = {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::unlinkat(dirFd, name.constData(), 0) == 0)
+            ++nRemoved;
+    }
+    ::closedir(dir);
+    return nRemoved;
 }

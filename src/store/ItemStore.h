@@ -22,9 +22,10 @@ class StoreReadError : public std::runtime_error
 public:
     enum class Kind
     {
-        EndOfFile, // the file ends before the layout is complete
-        BadFormat, // a length or count the rest of the file cannot hold
-        Io,        // the operating system reported an error while reading
+        EndOfFile,   // the file ends before the layout is complete
+        BadFormat,   // a length or count the rest of the file cannot hold
+        Io,          // the operating system reported an error while reading
+        OutOfMemory, // what the file holds does not fit in memory
     };
     StoreReadError(Kind kind, const QString& strMessage);
     Kind GetKind() const { return m_kind; }
@@ -41,12 +42,15 @@ class ItemStore
 public:
     explicit ItemStore(const QString& strFilePath);
 
-    // Reads the data file. False (and the stock content) when it cannot be opened; true when
-    // read to its end. Throws StoreReadError when it opens but cannot be read to its end.
+    // Reads the data file. False (and the stock content) when it cannot be opened or is no
+    // regular file; true when read to its end. Throws StoreReadError when it opens but cannot
+    // be read to its end, or holds more than memory can.
     bool Load();
     // Writes the whole store through a temporary file renamed over the data file. On failure
-    // returns false, leaves the previous file as it was and, when asked, gives the reason.
-    // A data file without its owner's write permission is refused as access denied.
+    // returns false, leaves the previous file as it was and, when asked, gives the reason;
+    // only when the folder cannot be synced after the rename is the new file already in place.
+    // A data file without its owner's write permission, or a FIFO, socket or device in its
+    // place, is refused as access denied.
     bool Save(QString* pstrError = nullptr) const;
 
     // The file's bytes for the persisted members, and reading them back (what Load does
@@ -121,3 +125,9 @@ private:
 
 // The five stock category names, in order.
 QStringList StockCategories();
+
+// Removes the temporary files that saves of the data file at strFilePath left beside it when
+// killed before their rename, each a whole scrambled copy: regular files of this user with
+// the exact name a save gives them. Only while no save of that file can be running (the
+// single-instance lock is held). Returns how many were removed.
+int RemoveStaleTemporaryFiles(const QString& strFilePath);

@@ -57,6 +57,9 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
         m_pictures.push_back(LoadBitmapResource(nId));
 
     const QString strPath = ResolveDataFilePath(m_settings, DataFolder);
+    // One copy of the program runs at a time (the single-instance lock), so a temporary file
+    // beside the data file is no save in progress but one killed before its rename.
+    RemoveStaleTemporaryFiles(strPath);
     // A page left by a run that did not end in order holds item text: it goes first.
     QFile::remove(GetPreviewPath());
     if (!OpenStore(strPath, nullptr) &&
@@ -76,6 +79,7 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
 
 bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 {
+    StopPageWriter();
     m_pStore = std::make_unique<ItemStore>(strPath);
     try
     {
@@ -92,6 +96,7 @@ bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 
 CQuillkeeperDlg::~CQuillkeeperDlg()
 {
+    StopPageWriter();
     if (m_bFilterInstalled)
         qApp->removeEventFilter(this);
     // The page holds item text: it goes with the window.
@@ -179,8 +184,10 @@ bool CQuillkeeperDlg::OnInitDialog()
     connect(m_listItems->header(), &QHeaderView::sectionClicked, this,
             [this](int nColumn) { OnHeaderItemClick(nColumn); });
     connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this, [this] { RefreshItemList(); });
-    connect(m_wndBrowser, &QTextBrowser::anchorClicked, this,
-            [](const QUrl& url) { ModalHost().OpenUrl(url); });
+    connect(m_wndBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (!OnPreviewLink(url))
+            ModalHost().OpenUrl(url);
+    });
 
     MarkSaved();
 
@@ -218,6 +225,7 @@ bool CQuillkeeperDlg::IsModified() const { return m_menu.IsItemEnabled(ID_FILE_S
 
 bool CQuillkeeperDlg::SaveStore()
 {
+    StopPageWriter();
     m_pStore->PurgeDeleted();
     QString strError;
     if (m_pStore->Save(&strError))
@@ -240,6 +248,7 @@ void CQuillkeeperDlg::OnRevert()
     if (QkMessageBox(this, QStringLiteral("Do you really want to revert all changes?"), MsgButtons::OkCancel,
                      MsgIcon::Warning) != IDOK)
         return;
+    StopPageWriter();
     try
     {
         m_pStore->Load();
@@ -293,6 +302,7 @@ void CQuillkeeperDlg::OnEndSession()
     }
     if (IsCreated())
         StoreWindowPosition();
+    StopPageWriter();
     QFile::remove(GetPreviewPath());
     // Nothing is asked on the way out: a dialog or message box that is open gives up, and
     // the window ends as soon as its loop runs again.

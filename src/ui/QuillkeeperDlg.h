@@ -16,7 +16,9 @@
 #include <QPoint>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class ItemStore;
@@ -120,6 +122,15 @@ public:
     void UpdatePreview();
     void BlankPreview();
     void OnPrintSelectedItems();
+    // A selection of more items than this shows in the pane a part of this many at a time,
+    // with links between the parts; the page file still holds them all.
+    static constexpr int kPreviewPartItems = 100;
+    // The first item of the part the pane shows (0 while it shows the whole page).
+    int GetPreviewPartFirst() const { return m_nPreviewPartFirst; }
+    // Shows the part that begins at that position of the selection.
+    void ShowPreviewPart(int nFirst);
+    // Waits until the page file of a large selection is written.
+    void WaitForPreviewPage();
     // What the pane shows: "about:blank" or the path of the page file.
     const QString& GetPreviewAddress() const { return m_strPreviewAddress; }
     // How many times the page file has been written (one per selection change that selects).
@@ -151,6 +162,13 @@ private:
     void OnItemChangedList(const QItemSelection& selected, const QItemSelection& deselected);
     void OnDblClkList();
     void Navigate(const QString& strAddress);
+    // Writes the page of these store indexes on a thread of its own, which reads the store.
+    void WritePageInBackground(const std::vector<int>& items);
+    // Stops a page write still running and waits for it: called first by everything that
+    // changes or replaces the store's items.
+    void StopPageWriter();
+    // A link between the parts of the pane; false for any other link.
+    bool OnPreviewLink(const QUrl& url);
     // After Add and Duplicate: row c alone selected and focused, or no row when there is none.
     void SelectOnlyRow(int nRow);
     CItemListModel::Row MakeRow(int nItem, Timestamp tThreshold) const;
@@ -181,6 +199,10 @@ private:
     CItemListModel* m_pListModel = nullptr;
     QString m_strPreviewAddress;
     int m_nPreviewWrites = 0;
+    std::vector<int> m_previewItems; // the store indexes of a large selection, in row order
+    int m_nPreviewPartFirst = 0;
+    std::thread m_pageWriter;
+    std::atomic<quint64> m_nPageGeneration{0};
     QPoint m_ptNormalPosition; // where the window was last while not minimised
     bool m_bFilterInstalled = false;
     bool m_bEnding = false; // OnEndSession has run

@@ -27,6 +27,7 @@ void CQuillkeeperDlg::OnAdd()
     MarkModified();
     ItemRecord item;
     dlg.CopyToItem(item);
+    StopPageWriter();
     m_pStore->AddItem(item);
     // The new item is the last of the store, so it is row c of a view that shows it.
     const int c = m_pListModel->GetRowCount();
@@ -47,6 +48,7 @@ void CQuillkeeperDlg::OnEdit()
         return;
     MarkModified();
     dlg.CopyToItem(item);
+    StopPageWriter();
     m_pStore->ReplaceItem(i, item);
     // The row stays where it is, also when the item no longer belongs to the view.
     m_pListModel->UpdateRow(r, item.m_strCategory, item.m_strSummary, m_pStore->GetItemImage(item));
@@ -62,6 +64,7 @@ void CQuillkeeperDlg::OnDelete()
     ItemRecord item = m_pStore->GetItem(i);
     item.m_bDeleted = item.m_bDeleted == 0 ? 1 : 0;
     m_pListModel->SetRowImage(r, m_pStore->GetItemImage(item));
+    StopPageWriter();
     m_pStore->ReplaceItem(i, item);
     UpdateSelectionControls();
     UpdatePreview();
@@ -74,6 +77,7 @@ void CQuillkeeperDlg::OnDuplicate()
     if (r < 0)
         return;
     // A whole copy: marks, dates and fields included.
+    StopPageWriter();
     m_pStore->AddItem(ItemRecord(m_pStore->GetItem(m_pListModel->GetRow(r).nItem)));
     MarkModified();
     const int c = m_pListModel->GetRowCount();

@@ -173,6 +173,7 @@ void CQuillkeeperDlg::SortBy(SortKey key, qint32& bAscending)
     if (m_pStore->GetItemCount() == 0)
         return;
     const bool bNowAscending = bAscending != 1;
+    StopPageWriter();
     SortItems(m_pStore->m_items, key, bNowAscending);
     bAscending = bNowAscending ? 1 : 0;
 }

@@ -1,3 +1,4 @@
+#include "FolderSync.h"
 #include "ItemStore.h"
 #include "TempDir.h"
 
@@ -7,8 +8,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QK_ASAN 1
+#endif
+#endif
 
 namespace
 {
@@ -107,6 +131,63 @@ StoreReadError LoadError(ItemStore& store, const QByteArray* pBytes = nullptr)
 QStringList FilesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Everything in a folder, FIFOs, sockets, devices, folders and links too, sorted by name.
+std::vector<std::string> EntriesIn(const QString& dir)
+{
+    std::vector<std::string> names;
+    for (const QString& name :
+         QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+// A file of nSize bytes that holds head and then a hole: zeros to read, no disk taken. False
+// (and no file) where the file system cannot leave a hole.
+bool WriteSparse(const QString& path, const QByteArray& head, qint64 nSize)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    struct stat st = {};
+    const bool ok = fd >= 0 && ::write(fd, head.constData(), head.size()) == head.size() &&
+                    ::ftruncate(fd, nSize) == 0 && ::fstat(fd, &st) == 0 &&
+                    st.st_blocks * 512 < (qint64{1} << 20);
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        ::unlink(name.constData());
+    return ok;
+}
+
+// Runs body in a child process and returns its exit code (99: it threw), or -signal when a
+// signal ended it.
+template <typename Body>
+int InChild(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        int code = 99;
+        try
+        {
+            code = body();
+        }
+        catch (...)
+        {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+int ModeType(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : -1;
 }
 } // namespace
 
@@ -300,12 +381,22 @@ TEST(DataFile, TruncationSweep)
                 EXPECT_EQ(store.GetItem(k), cut >= itemEnd[k] ? full.m_items[k] : previous.m_items[k]);
         }
         // A count whose names cannot fit in what is left is refused before anything changes.
+        // Past it, the names read replace the first ones and the rest stay as they were: the
+        // list grows as names are read, not to the count (here more than there were before).
         if (cut < countEnd + full.GetCategoryCount())
+        {
             EXPECT_EQ(store.m_categories, previous.m_categories);
-        else if (cut >= nameEnd.back())
-            EXPECT_EQ(store.m_categories, full.m_categories);
+        }
         else
-            EXPECT_EQ(store.GetCategoryCount(), full.GetCategoryCount());
+        {
+            const size_t nRead = std::count_if(nameEnd.begin(), nameEnd.end(),
+                                               [cut](qint64 end) { return end <= cut; });
+            std::vector<QString> expected(full.m_categories.begin(),
+                                          full.m_categories.begin() + nRead);
+            for (size_t k = nRead; k < previous.m_categories.size(); ++k)
+                expected.push_back(previous.m_categories[k]);
+            EXPECT_EQ(store.m_categories, expected);
+        }
         EXPECT_EQ(store.m_nTextMeMode, cut >= modeEnd ? full.m_nTextMeMode : previous.m_nTextMeMode);
         EXPECT_EQ(store.m_strEmail, cut >= emailEnd ? full.m_strEmail : previous.m_strEmail);
         EXPECT_EQ(store.m_strCarrierSuffix,
@@ -452,6 +543,291 @@ TEST(DataFile, CountsAndLengthsTheFileCannotHoldAreRejectedBeforeAllocating)
     {
         ItemStore store = PreviousStore(QString{});
         EXPECT_EQ(LoadError(store, &c.bytes).GetKind(), StoreReadError::Kind::BadFormat) << c.what;
+    }
+}
+
+// The store grows as elements are read: a count that the file's size allows (a sparse file)
+// but whose elements are not there (two, then a bad length) claims no memory for them, and no
+// more room up front than the file has bytes.
+TEST(DataFile, ADeclaredCountIsNotAllocatedBeforeItsElementsAreRead)
+{
+    constexpr qint64 kSize = 16 << 20;
+    const QByteArray emptyItem(19, 0);  // three empty 8-bit texts, the flag, two old times, F
+    const QByteArray badLength = Hex("FFFFFF") + Le32(0xFFFFFFFE); // over 2^31 units
+    struct Case
+    {
+        const char* what;
+        QByteArray head;
+        int nItems;
+        int nCategories;
+    } const cases[] = {
+        {"items", Le32(kSize / 19 - 1) + emptyItem + emptyItem + badLength, 2, 0},
+        {"category names", Le32(0) + Le32(kSize - 100) + Hex("0000") + badLength, 0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+        if (!WriteSparse(path, c.head, kSize))
+            GTEST_SKIP() << "no sparse files here";
+        ItemStore store(path);
+        EXPECT_EQ(LoadError(store).GetKind(), StoreReadError::Kind::BadFormat);
+        EXPECT_EQ(store.GetItemCount(), c.nItems);
+        EXPECT_EQ(store.GetCategoryCount(), c.nCategories);
+        EXPECT_LE(store.m_items.capacity() * sizeof(ItemRecord), size_t{kSize});
+        EXPECT_LE(store.m_categories.capacity() * sizeof(QString), size_t{kSize});
+    }
+}
+
+// A file whose counts or lengths its size allows but memory cannot hold is a damaged file
+// (a read error, as for a cut file), not the end of the program. Each load runs in a child
+// held to a little more address space than it has, so no fixture can take gigabytes.
+TEST(DataFile, AFileMemoryCannotHoldIsAReadError)
+{
+#ifdef QK_ASAN
+    GTEST_SKIP() << "an address space limit leaves AddressSanitizer no room for its shadow";
+#endif
+    constexpr qint64 kSize = qint64{4} << 30;
+    const QByteArray emptyItem(19, 0);
+    struct Case
+    {
+        const char* what;
+        QByteArray head;
+    } const cases[] = {
+        {"empty items", Le32(kSize / 19 - 1)},
+        {"empty category names", Le32(0) + Le32(0xFFFFFFF0)},
+        {"empty fields", Le32(1) + emptyItem.left(10) + Le32(0x7FFFFFF0)},
+        {"a text of 2^31 - 1 units", Le32(0) + Le32(1) + Hex("FFFFFF") + Le32(0x7FFFFFFF)},
+    };
+    const QString expected = QStringLiteral("There is not enough memory to read the data file.");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+        if (!WriteSparse(path, c.head, kSize))
+            GTEST_SKIP() << "no sparse files here";
+        const int result = InChild([&path, &expected] {
+            ::alarm(60);
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r"))
+            {
+                if (std::fscanf(f, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            const rlim_t bytes = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (256 << 20);
+            const rlimit limit = {bytes, bytes};
+            if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                return 90;
+            ItemStore store(path);
+            try
+            {
+                store.Load();
+                return 91;
+            }
+            catch (const StoreReadError& e)
+            {
+                if (e.GetKind() != StoreReadError::Kind::OutOfMemory)
+                    return 92;
+                return e.GetMessage() == expected ? 0 : 93;
+            }
+        });
+        EXPECT_EQ(result, 0) << "90: no limit, 91: loaded, 92: another error, 93: another "
+                                "message, 99: another exception, negative: ended by that signal";
+    }
+}
+
+// A FIFO, socket or device in the data file's place: loading neither waits for a writer nor
+// reads it and gives the stock content, as for a file that cannot be opened; saving refuses
+// as access denied and leaves it there, with no temporary file beside it.
+TEST(DataFile, OnlyARegularFileIsLoadedOrReplaced)
+{
+    const auto makeFifo = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    // The socket stays bound for the test's life; a listener is not needed.
+    std::vector<int> sockets;
+    const auto makeSocket = [&sockets](const QString& path) {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (static_cast<size_t>(name.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockets.push_back(fd);
+        return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    };
+    // A node of the null device, so that a load that opened it could do no harm.
+    const auto makeDevice = [](const QString& path) {
+        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        int type;
+        bool bThroughLink;
+    } const cases[] = {
+        {"a FIFO", makeFifo, S_IFIFO, false},
+        {"a FIFO reached through a link", makeFifo, S_IFIFO, true},
+        {"a socket", makeSocket, S_IFSOCK, false},
+        {"a character device", makeDevice, S_IFCHR, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("special"));
+        const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+        if (!c.make(real))
+        {
+            ASSERT_EQ(c.type, S_IFCHR) << "cannot make one";
+            continue; // making a device node needs a privilege this place may not grant
+        }
+        ASSERT_TRUE(c.bThroughLink ? QFile::link(real, path) : QFile::rename(real, path));
+        const QString target = c.bThroughLink ? real : path;
+        const std::vector<std::string> before = EntriesIn(dir.path());
+
+        ItemStore store = RichStore(path);
+        auto loading = std::async(std::launch::async, [&store] { return store.Load(); });
+        if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the load waits for a writer";
+            const int writer = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK);
+            loading.wait();
+            ::close(writer);
+            continue;
+        }
+        EXPECT_FALSE(loading.get());
+        EXPECT_EQ(store.GetItemCount(), 0);
+        EXPECT_EQ(store.GetCategoryCount(), StockCategories().size());
+
+        store = RichStore(path);
+        QString error;
+        EXPECT_FALSE(store.Save(&error));
+        EXPECT_EQ(error, QStringLiteral("Access to %1 was denied.").arg(path));
+        EXPECT_EQ(ModeType(target), c.type);
+        EXPECT_EQ(EntriesIn(dir.path()), before);
+    }
+    for (const int fd : sockets)
+        ::close(fd);
+}
+
+// A save killed between writing its temporary file and the rename leaves the file beside the
+// data file, a whole scrambled copy. The next start removes those of this data file (beside
+// the file it links to, where saves write them) and nothing else.
+TEST(DataFile, StaleTemporaryFilesOfTheDataFileAreRemoved)
+{
+    for (const bool bThroughLink : {false, true})
+    {
+        SCOPED_TRACE(bThroughLink ? "through a link" : "directly");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString real = folder + QStringLiteral("/Quillkeeper.dat");
+        const QString path = bThroughLink ? dir.filePath(QStringLiteral("Quillkeeper.dat")) : real;
+        ASSERT_TRUE(RichStore(real).Save());
+        if (bThroughLink)
+        {
+            ASSERT_TRUE(QFile::link(real, path));
+        }
+        const QByteArray saved = ReadAll(real);
+
+        // Two saves killed part-way: a file size limit ends each at its first large write.
+        ItemStore big = RichStore(path);
+        big.GetItem(0).m_strDescription = QString(64 * 1024, u'd');
+        for (int k = 0; k < 2; ++k)
+        {
+            EXPECT_EQ(InChild([&big] {
+                          const rlimit limit = {4096, 4096};
+                          ::setrlimit(RLIMIT_FSIZE, &limit);
+                          big.Save();
+                          return 0;
+                      }),
+                      -SIGXFSZ);
+        }
+        std::vector<std::string> stale = EntriesIn(folder);
+        std::erase_if(stale, [](const std::string& name) { return name == "Quillkeeper.dat"; });
+        ASSERT_EQ(stale.size(), 2u);
+
+        // Names a save never gives, and things that are no file of ours.
+        const QStringList decoys = {
+            QStringLiteral("Quillkeeper.dat.damaged"), QStringLiteral(".Quillkeeper.dat.saving-abcde"),
+            QStringLiteral(".Quillkeeper.dat.saving-abcdefg"), QStringLiteral(".Quillkeeper.dat.saving-ab-def"),
+            QStringLiteral(".Quillkeeper.dat.backup"), QStringLiteral(".Quillkeeper.dat.Ab12Cd"),
+            QStringLiteral(".Quillkeeper.dat.unsaved.saving-Ab12Cd"), QStringLiteral(".Other.dat.saving-Ab12Cd"),
+            QStringLiteral("Quillkeeper.dat.saving-Ab12Cd")};
+        for (const QString& name : decoys)
+            WriteAll(folder + u'/' + name, "keep");
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral(".Quillkeeper.dat.saving-Folder")));
+        WriteAll(dir.filePath(QStringLiteral("elsewhere")), "keep");
+        ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")),
+                                folder + QStringLiteral("/.Quillkeeper.dat.saving-Link12")));
+        const QString foreign = folder + QStringLiteral("/.Quillkeeper.dat.saving-Other1");
+        WriteAll(foreign, "keep");
+        if (::chown(QFile::encodeName(foreign).constData(), ::geteuid() + 1,
+                    static_cast<gid_t>(-1)) != 0)
+            QFile::remove(foreign); // giving a file away needs root, as in CI
+        std::vector<std::string> expected = EntriesIn(folder);
+        std::erase_if(expected, [&stale](const std::string& name) {
+            return std::find(stale.begin(), stale.end(), name) != stale.end();
+        });
+
+        EXPECT_EQ(RemoveStaleTemporaryFiles(path), 2);
+        EXPECT_EQ(EntriesIn(folder), expected);
+        EXPECT_EQ(ReadAll(real), saved);
+        EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("elsewhere"))), QByteArray("keep"));
+        EXPECT_EQ(RemoveStaleTemporaryFiles(path), 0);
+    }
+    EXPECT_EQ(RemoveStaleTemporaryFiles(QStringLiteral("no such folder/Quillkeeper.dat")), 0);
+}
+
+// The rename lasts only once the folder is synced: a sync that fails fails the save, though
+// the new file is in place; a file system that cannot sync a folder (EINVAL) is no failure.
+TEST(DataFile, AFailingFolderSyncFailsTheSave)
+{
+    static int s_nError = 0;
+    static ino_t s_synced = 0;
+    struct Restore
+    {
+        FolderSync previous;
+        ~Restore() { SetFolderSync(previous); }
+    } restore{SetFolderSync([](int fd) {
+        struct stat st = {};
+        s_synced = ::fstat(fd, &st) == 0 ? st.st_ino : 0;
+        errno = s_nError;
+        return -1;
+    })};
+
+    struct Case
+    {
+        int nError;
+        const char* message; // empty: saved
+    } const cases[] = {
+        {EIO, "A hardware I/O error was reported while accessing %1."},
+        {ENOSPC, "Disk full while accessing %1."},
+        {EINVAL, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nError);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+        WriteAll(path, "old");
+        const ItemStore store = RichStore(path);
+        s_nError = c.nError;
+        s_synced = 0;
+        QString error;
+        EXPECT_EQ(store.Save(&error), *c.message == '\0');
+        EXPECT_EQ(error, *c.message ? QString::fromLatin1(c.message).arg(path) : QString());
+        struct stat folder = {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &folder), 0);
+        EXPECT_EQ(s_synced, folder.st_ino); // the data file's folder
+        EXPECT_EQ(ReadAll(path), store.Serialize());
+        EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("Quillkeeper.dat")});
     }
 }
 

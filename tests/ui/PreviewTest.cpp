@@ -126,3 +126,56 @@ TEST_F(MainWindowTest, AnUnwritableDataFolderLeavesThePaneAsItWasWithoutAMessage
     dlg->DataFolder = m_dir.path();
     dlg->close();
 }
+
+// A large selection: the page file still holds every selected item (written off the window's
+// thread), the pane shows a part at a time with links between the parts, and printing takes
+// every item.
+TEST_F(MainWindowTest, ALargeSelectionShowsInPartsAndPrintsWhole)
+{
+    const int nItems = CQuillkeeperDlg::kPreviewPartItems + 50;
+    std::vector<ItemRecord> items;
+    for (int i = 0; i < nItems; ++i)
+        items.push_back(MakeItem("Other", QStringLiteral("item %1").arg(i), {{"Password", "hunter2"}}));
+    WriteDataFile(items);
+    auto dlg = Open();
+    const int nWrites = dlg->GetPreviewWriteCount();
+    dlg->m_listItems->selectAll();
+    EXPECT_EQ(dlg->GetPreviewWriteCount(), nWrites + 1) << "one write per selection change";
+
+    dlg->WaitForPreviewPage();
+    CMemoryOutput expected;
+    expected.Write(HtmlPageHead);
+    for (const ItemRecord& item : items)
+        WriteItemHtml(expected, item, true);
+    expected.Write(HtmlPageTail);
+    EXPECT_EQ(ReadFile(PreviewPath()), expected.GetBytes());
+    EXPECT_EQ(dlg->GetPreviewAddress(), PreviewPath());
+
+    // The first part, then the next through its link.
+    const QString first = dlg->m_wndBrowser->toPlainText();
+    EXPECT_TRUE(first.contains("Items 1 to 100 of the 150 selected"));
+    EXPECT_TRUE(first.contains("item 99\n"));
+    EXPECT_FALSE(first.contains("item 100\n"));
+    EXPECT_FALSE(first.contains("hunter2"));
+    emit dlg->m_wndBrowser->anchorClicked(QUrl("quillkeeper-part:100"));
+    const QString second = dlg->m_wndBrowser->toPlainText();
+    EXPECT_TRUE(second.contains("Items 101 to 150 of the 150 selected"));
+    EXPECT_TRUE(second.contains("item 149"));
+    EXPECT_EQ(dlg->GetPreviewPartFirst(), 100);
+    EXPECT_TRUE(m_host.AskedSoFar().empty()) << "a part link opens nothing outside";
+
+    m_host.PrintPreview();
+    dlg->OnPrintSelectedItems();
+    const auto& printed = m_host.AskedSoFar().back();
+    ASSERT_EQ(printed.kind, CScriptedHost::Kind::PrintPreview);
+    EXPECT_TRUE(printed.strDocumentText.contains("item 0\n"));
+    EXPECT_TRUE(printed.strDocumentText.contains("item 149"));
+    EXPECT_FALSE(printed.strDocumentText.contains("hunter2"));
+
+    // Back to one row: the page and the pane show it alone.
+    ClickRow(*dlg, 3);
+    EXPECT_EQ(dlg->GetPreviewPartFirst(), 0);
+    EXPECT_TRUE(dlg->m_wndBrowser->toPlainText().contains("item 3"));
+    EXPECT_FALSE(dlg->m_wndBrowser->toPlainText().contains("Items 1 to"));
+    dlg->close();
+}
