@@ -123,6 +123,62 @@ constexpr char16_t kCp1252High[32] = {
 
 // Reads the layout from memory, or from a file through a window that refills as it goes, so
 // a load never holds the whole file as well as the store it builds.
+// The texts of one load live in a few large blocks instead of one allocation each: a loaded
+// store of 100,000 items holds over a million texts, and allocating, touching and later
+// freeing each one on its own was most of the time of a load and of the program's exit.
+// Every text is a QString of its own that shares the block's reference count, so a block goes
+// when the last text in it goes, and changing a text copies it out first as Qt does for any
+// shared string. Each text is followed by a terminating zero, as Qt's own strings are.
+class CTextBlocks
+{
+public:
+    CTextBlocks() = default;
+    CTextBlocks(const CTextBlocks&) = delete;
+    CTextBlocks& operator=(const CTextBlocks&) = delete;
+    ~CTextBlocks() { Release(); }
+
+    // A text of that many units, left for the caller to fill through out.
+    QString Take(qsizetype nUnits, char16_t*& out)
+    {
+        const qsizetype nNeed = nUnits + 1;
+        if (nNeed > m_nLeft)
+            NewBlock(std::max(nNeed, kBlockUnits));
+        out = m_pNext;
+        out[nUnits] = 0;
+        m_pNext += nNeed;
+        m_nLeft -= nNeed;
+        m_pHeader->ref();
+        return QString(QStringPrivate(m_pHeader, out, nUnits));
+    }
+
+private:
+    static constexpr qsizetype kBlockUnits = qsizetype(1) << 20; // 2 MiB
+
+    void NewBlock(qsizetype nUnits)
+    {
+        Release();
+        auto [pHeader, pData] = QTypedArrayData<char16_t>::allocate(nUnits);
+        if (!pHeader)
+            throw std::bad_alloc();
+        m_pHeader = pHeader;
+        m_pNext = pData;
+        m_nLeft = nUnits;
+    }
+
+    // Gives up this object's own reference: the texts keep the block.
+    void Release()
+    {
+        if (m_pHeader && !m_pHeader->deref())
+            QTypedArrayData<char16_t>::deallocate(m_pHeader);
+        m_pHeader = nullptr;
+        m_nLeft = 0;
+    }
+
+    QTypedArrayData<char16_t>* m_pHeader = nullptr;
+    char16_t* m_pNext = nullptr;
+    qsizetype m_nLeft = 0;
+};
+
 class Reader
 {
 public:
@@ -248,8 +304,15 @@ public:
             if (const QString* shared = pCache->Find(reinterpret_cast<const char*>(in), units))
                 return *shared;
         }
-        QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
-        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        char16_t* out = nullptr;
+        QString text;
+        if (units > 0 && (bWide || !bScrambled))
+            text = m_texts.Take(static_cast<qsizetype>(units), out);
+        else
+        {
+            text = QString(static_cast<qsizetype>(units), Qt::Uninitialized);
+            out = reinterpret_cast<char16_t*>(text.data());
+        }
         if (bWide && bScrambled)
         {
             UnscrambleFromBytes(reinterpret_cast<const char*>(in), text.size(), out);
@@ -331,6 +394,7 @@ private:
     }
 
     static constexpr qint64 kWindowBytes = 1 << 20;
+    CTextBlocks m_texts;
     int m_fd = -1;
     qint64 m_unread = 0;
     QString m_strPath;
