@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Whole-process figures at 100,000 items, each against a reference timed in the same run:
+# the program started, its window shown and closed (with a third of the items due, and with
+# none), against sqlite3 printing every row of the same records from its own file.
+# Needs the build of `bash scripts/test`, sqlite3, and farm-bench (this workplace's timer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+b=$PWD/build/bench/bench_startup
+d=$(mktemp -d)
+trap 'rm -rf "$d"' EXIT
+mkdir -p "$d/due" "$d/none"
+# The data file is named after the program that reads it.
+"$b" make "$d/due/bench_startup.dat" 100000
+"$b" make "$d/none/bench_startup.dat" 100000 none-due
+"$b" sql "$d/items.sql" 100000
+sqlite3 "$d/items.db" < "$d/items.sql"
+ls -l "$d/due/bench_startup.dat" "$d/items.db"
+
+echo "== start, window shown, close (42% of the items due) against sqlite3 printing every row"
+farm-bench -n 7 --timeout 300 --vs "sqlite3 $d/items.db \"SELECT * FROM items\"" -- "$b" open "$d/due/bench_startup.dat"
+echo "== the same with 42% due against none due"
+farm-bench -n 7 --timeout 300 --vs "$b open $d/none/bench_startup.dat" -- "$b" open "$d/due/bench_startup.dat"
+echo "== exit after the close"
+for i in 1 2 3 4 5; do "$b" open "$d/due/bench_startup.dat"; done
