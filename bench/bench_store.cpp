@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <malloc.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -106,15 +107,55 @@ BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MatchesKeyword(benchmark::State& state)
 {
-    // Searched as the program searches: in a store loaded from the data file.
+    // Searched as the program searches: in a store loaded from the data file. The reference,
+    // timed in the same loop: a plain scan (memmem) of one buffer holding the same texts, for
+    // the keyword's bytes as typed.
     ItemStore store(Data().path);
     store.Load();
-    const QString keyword = FoldKeyword(QStringLiteral("journal key"));
+    const QString typed = QStringLiteral("journal key");
+    const QString keyword = FoldKeyword(typed);
+    QByteArray texts;
+    for (const ItemRecord& item : store.m_items)
+    {
+        auto add = [&texts](const QString& text) {
+            texts.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+            texts.append("\0\0", 2);
+        };
+        add(item.m_strSummary);
+        add(item.m_strDescription);
+        for (const LabeledField& field : item.m_fields)
+            add(field.m_strValue);
+    }
+    const QByteArray needle(reinterpret_cast<const char*>(typed.utf16()), typed.size() * 2);
+    double search = 0;
+    double scan = 0;
     for (auto _ : state)
+    {
+        const auto a = Clock::now();
         benchmark::DoNotOptimize(store.MarkFound(keyword));
+        const auto b = Clock::now();
+        qsizetype nHits = 0;
+        for (const char* p = texts.constData(); p;)
+        {
+            const size_t nLeft = static_cast<size_t>(texts.constData() + texts.size() - p);
+            p = static_cast<const char*>(::memmem(p, nLeft, needle.constData(), static_cast<size_t>(needle.size())));
+            if (p)
+            {
+                ++nHits;
+                p += 2;
+            }
+        }
+        benchmark::DoNotOptimize(nHits);
+        const auto c = Clock::now();
+        state.SetIterationTime(Seconds(a, b));
+        search += Seconds(a, b);
+        scan += Seconds(b, c);
+    }
     state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["texts_MB"] = texts.size() / 1e6;
+    state.counters["x_plain_scan"] = search / scan;
 }
-BENCHMARK(BM_MatchesKeyword)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchesKeyword)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
