@@ -1,5 +1,9 @@
 #include "Scrambler.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // Part of the data file format: changing either makes earlier files unreadable.
@@ -52,10 +56,59 @@ void ScrambleToBytes(const char16_t* in, qsizetype n, char* out)
     }
 }
 
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+namespace
+{
+// Eight units at a time. The state before unit i is the seed plus the sum of the units before
+// it, so a block's states are its prefix sums plus the running total; the rotation is then
+// (state mod 13) + 1 for every lane at once. A 16-bit multiply by 2^r gives u << r in its low
+// half and u >> (16 - r) in its high half: their union is u rotated left by r.
+qsizetype UnscrambleBlocks(const char* in, qsizetype n, char16_t* out, quint16& state)
+{
+    static_assert(kRotationModulus == 13, "the division below is by 13");
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i thirteen = _mm_set1_epi16(13);
+    const __m128i inverse = _mm_set1_epi16(20165); // floor(s / 13) = (s * 20165) >> 18 for every s
+    __m128i carry = _mm_set1_epi16(static_cast<short>(state));
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+        // Inclusive prefix sums of the block, then shifted one lane for the states before.
+        __m128i sum = _mm_add_epi16(u, _mm_slli_si128(u, 2));
+        sum = _mm_add_epi16(sum, _mm_slli_si128(sum, 4));
+        sum = _mm_add_epi16(sum, _mm_slli_si128(sum, 8));
+        const __m128i s = _mm_add_epi16(carry, _mm_slli_si128(sum, 2));
+        const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(s, inverse), 2);
+        const __m128i r = _mm_add_epi16(_mm_sub_epi16(s, _mm_mullo_epi16(q, thirteen)), one);
+        // 2^r from the four bits of r: 2, 4, 16 and 256 for the bits that are set.
+        __m128i p = _mm_add_epi16(one, _mm_and_si128(r, one));
+        p = _mm_mullo_epi16(p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 1), one),
+                                                                    _mm_set1_epi16(3))));
+        p = _mm_mullo_epi16(p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 2), one),
+                                                                    _mm_set1_epi16(15))));
+        p = _mm_mullo_epi16(p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 3), one),
+                                                                    _mm_set1_epi16(255))));
+        const __m128i rotated = _mm_or_si128(_mm_mullo_epi16(u, p), _mm_mulhi_epu16(u, p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), rotated);
+        // The running total after the block, in every lane.
+        carry = _mm_add_epi16(carry, _mm_shufflehi_epi16(_mm_unpackhi_epi64(sum, sum), 0xFF));
+        carry = _mm_shuffle_epi32(carry, 0xFF);
+    }
+    state = static_cast<quint16>(_mm_cvtsi128_si32(carry));
+    return i;
+}
+} // namespace
+#endif
+
 void UnscrambleFromBytes(const char* in, qsizetype n, char16_t* out)
 {
     quint16 s = Seed(n);
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+#if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    i = UnscrambleBlocks(in, n, out, s);
+#endif
+    for (; i < n; ++i)
     {
         const quint16 u = LoadLe(in + 2 * i);
         out[i] = RotateLeft(u, Rotation(s));

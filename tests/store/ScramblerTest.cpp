@@ -43,3 +43,28 @@ TEST(Scrambler, EmptyAndNegativeLengthsGiveEmptyText)
     EXPECT_TRUE(UnscrambleText(&unit, 0).isEmpty());
     EXPECT_TRUE(UnscrambleText(&unit, -1).isEmpty());
 }
+
+// Unscrambling runs eight units at a time with a scalar tail: every length around the block
+// size, and every unit value, must come back.
+TEST(Scrambler, RoundTripsRandomUnitsAtEveryLengthAroundTheBlockSize)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<char16_t>(1 + (seed >> 8) % 0xFFFF); // 1 .. 0xFFFF, never 0
+    };
+    for (int nLength = 1; nLength <= 70; ++nLength)
+    {
+        for (int nTry = 0; nTry < 20; ++nTry)
+        {
+            QString text(nLength, Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                text[i] = QChar(next());
+            EXPECT_EQ(UnscrambleText(ScrambleText(text)), text) << nLength;
+        }
+    }
+    QString all(0xFFFF, Qt::Uninitialized);
+    for (int u = 1; u <= 0xFFFF; ++u)
+        all[u - 1] = QChar(static_cast<char16_t>(u));
+    EXPECT_EQ(UnscrambleText(ScrambleText(all)), all);
+}
