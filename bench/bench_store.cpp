@@ -60,7 +60,7 @@ void PlainRead(const QString& path, QByteArray& into)
 void BM_Load(benchmark::State& state)
 {
     Fixture& f = Data();
-    double load = 0, plain = 0;
+    double load = 0, plain = 0, freshRead = 0;
     QByteArray raw(f.bytes.size(), Qt::Uninitialized);
     for (auto _ : state)
     {
@@ -74,6 +74,13 @@ void BM_Load(benchmark::State& state)
         PlainRead(f.path, raw);
         const auto c = Clock::now();
         benchmark::DoNotOptimize(raw.data());
+        {
+            // The same read into memory just taken from the system, as a load's must be.
+            QByteArray fresh(f.bytes.size(), Qt::Uninitialized);
+            PlainRead(f.path, fresh);
+            benchmark::DoNotOptimize(fresh.data());
+            freshRead += Seconds(c, Clock::now());
+        }
         load += Seconds(a, b);
         plain += Seconds(b, c);
         state.SetIterationTime(Seconds(a, b));
@@ -81,6 +88,7 @@ void BM_Load(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
     state.counters["MB"] = f.bytes.size() / 1e6;
     state.counters["vs_plain_read"] = load / plain;
+    state.counters["vs_read_fresh"] = load / freshRead;
 }
 BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond);
 
