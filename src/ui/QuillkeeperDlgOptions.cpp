@@ -73,6 +73,9 @@ void CQuillkeeperDlg::OnSecurityOption()
 
 bool CQuillkeeperDlg::RunOtherOptions()
 {
+    // A termination signal while the question was asked: the program is ending, offer nothing.
+    if (m_bEnding)
+        return false;
     COtherOptionsDlg dlg(this);
     dlg.m_nDataLocation = m_settings.GetDataLocationOption();
     dlg.m_strDataPath = m_settings.GetDataLocationPath();

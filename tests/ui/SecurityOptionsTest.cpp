@@ -398,3 +398,19 @@ TEST_F(MainWindowTest, AFileCutBeforeItsSecurityFlagIsStillProtected)
     EXPECT_TRUE(m_host.ScriptDone());
     EXPECT_EQ(dlg.GetListModel().GetRowCount(), 0);
 }
+
+TEST_F(MainWindowTest, ATerminationSignalDuringTheQuestionEndsWithoutOtherOptions)
+{
+    WriteStore(DataPath(), "secret", "tea");
+    CQuillkeeperDlg dlg;
+    m_host.Dialog([&dlg](CDialog& d) {
+        EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
+        dlg.OnEndSession(); // gives the question up, as a log-out would
+        EXPECT_TRUE(d.HasEnded());
+    });
+    EXPECT_FALSE(dlg.Create());
+    EXPECT_TRUE(dlg.HasEnded());
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_EQ(m_host.AskedSoFar().size(), 1u) << "no Other Options offered";
+    EXPECT_EQ(dlg.GetListModel().GetRowCount(), 0);
+}
