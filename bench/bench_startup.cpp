@@ -112,6 +112,7 @@ int Open(int argc, char** argv, const QString& strDataFile)
             dlg.close();
         });
         app.exec();
+        dlg.AbandonDataForExit(); // as the program does once its window ended
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - closed).count();
     std::printf("exit after the close: %.1f ms\n", ms);

@@ -11,6 +11,14 @@ void CItemListModel::SetRows(std::vector<Row> rows)
     endResetModel();
 }
 
+void CItemListModel::AbandonRows()
+{
+    beginResetModel();
+    static_cast<void>(new std::vector<Row>(std::move(m_rows)));
+    m_rows = {};
+    endResetModel();
+}
+
 void CItemListModel::Append(Row row)
 {
     const int n = GetRowCount();

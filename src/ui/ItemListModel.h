@@ -31,6 +31,9 @@ public:
     void Append(Row row);
     void UpdateRow(int nRow, const QString& strCategory, const QString& strSummary, int nImage);
     void SetRowImage(int nRow, int nImage);
+    // Empties the list without freeing its rows: for the end of the program only, when the
+    // system takes the memory back at once.
+    void AbandonRows();
 
     const Row& GetRow(int nRow) const { return m_rows.at(static_cast<size_t>(nRow)); }
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }

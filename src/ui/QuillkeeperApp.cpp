@@ -17,5 +17,6 @@ bool CQuillkeeperApp::InitInstance()
     CTerminationSignals termination;
     QObject::connect(&termination, &CTerminationSignals::Received, &dlg, [&dlg] { dlg.OnEndSession(); });
     dlg.DoModal();
+    dlg.AbandonDataForExit();
     return false;
 }

@@ -284,6 +284,14 @@ void CQuillkeeperDlg::ReportDamagedFile(const StoreReadError& error, QWidget* pP
     QkMessageBox(pParent, strText);
 }
 
+void CQuillkeeperDlg::AbandonDataForExit()
+{
+    StopPageWriter();
+    if (m_pListModel)
+        m_pListModel->AbandonRows();
+    static_cast<void>(m_pStore.release());
+}
+
 QString CQuillkeeperDlg::GetUnsavedCopyPath() const { return m_pStore->GetFilePath() + QStringLiteral(".unsaved"); }
 
 void CQuillkeeperDlg::OnEndSession()

@@ -56,6 +56,11 @@ public:
     // Unsaved changes go aside to GetUnsavedCopyPath(), never over the data file; the preview
     // page goes and the window position is stored.
     void OnEndSession();
+    // Called once the window has ended, just before the program ends: lets go of the store and
+    // the list rows without freeing them, item by item and text by text, since the system
+    // takes the whole memory back at the end anyway (at 100,000 items that freeing held the
+    // end up by some 20 ms). The window may only be destroyed afterwards.
+    void AbandonDataForExit();
     // "<data file>.unsaved": where OnEndSession keeps changes; the next start says so.
     QString GetUnsavedCopyPath() const;
 

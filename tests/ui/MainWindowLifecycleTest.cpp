@@ -374,3 +374,16 @@ TEST_F(MainWindowTest, ATerminationSignalKeepsUnsavedChangesAsideAndAsksNothing)
     EXPECT_EQ(dlg->GetStore().GetItemCount(), 1);
     dlg->close();
 }
+
+TEST_F(MainWindowTest, TheWindowLetsGoOfItsDataAtTheEndAndStillRemovesThePage)
+{
+    WriteDataFile({MakeItem("Reminder", "one"), MakeItem("Other", "two")});
+    auto dlg = Open();
+    CtrlClickRows(*dlg, {1});
+    ASSERT_TRUE(QFile::exists(PreviewPath()));
+    dlg->close();
+    dlg->AbandonDataForExit();
+    EXPECT_EQ(dlg->GetListModel().GetRowCount(), 0);
+    dlg.reset();
+    EXPECT_FALSE(QFile::exists(PreviewPath()));
+}
