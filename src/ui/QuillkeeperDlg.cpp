@@ -315,12 +315,14 @@ void CQuillkeeperDlg::OnEndSession()
     // Nothing is asked on the way out: a dialog or message box that is open gives up, and
     // the window ends as soon as its loop runs again.
     MarkSaved();
+    QWidget* pPrevious = nullptr;
     while (QWidget* pModal = QApplication::activeModalWidget())
     {
         auto* pDialog = qobject_cast<QDialog*>(pModal);
-        if (pModal == this || !pDialog)
-            break;
+        if (pModal == this || !pDialog || pModal == pPrevious)
+            break; // the window itself, or a dialog that would not go
         pDialog->reject();
+        pPrevious = pModal;
     }
     EndDialog(IDCANCEL);
 }
