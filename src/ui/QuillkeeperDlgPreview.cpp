@@ -16,7 +16,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <memory>
 
 namespace
 {
