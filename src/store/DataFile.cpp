@@ -17,7 +17,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <new>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -470,6 +472,13 @@ public:
         Le(static_cast<quint64>(t), 8);
     }
 
+    // Bytes already in the file's form, after what was written so far.
+    void Raw(const QByteArray& bytes)
+    {
+        Flush();
+        Emit(bytes.constData(), bytes.size());
+    }
+
     // Always the tagged 16-bit form with the shortest length prefix.
     void String(const QString& text, bool bScrambled)
     {
@@ -646,24 +655,79 @@ FolderSync SetFolderSync(FolderSync sync)
 
 using namespace datafile;
 
+namespace
+{
+
+void WriteItem(Writer& w, const ItemRecord& item)
+{
+    w.String(item.m_strCategory, false);
+    w.String(item.m_strSummary, true);
+    w.I32(item.m_bHasNextDue);
+    w.Time(item.m_tNextDue);
+    w.U32(static_cast<quint32>(item.m_fields.size()));
+    for (const LabeledField& field : item.m_fields)
+    {
+        w.String(field.m_strLabel, false);
+        w.String(field.m_strValue, true);
+    }
+    w.Time(item.m_tCreated);
+    w.String(item.m_strDescription, true);
+}
+
+// The bytes of items [nBegin, nEnd), as they stand in the file.
+QByteArray RenderItems(const std::vector<ItemRecord>& items, size_t nBegin, size_t nEnd)
+{
+    QByteArray bytes;
+    Writer w([&bytes](const char* p, qint64 n) {
+        bytes.append(p, static_cast<qsizetype>(n));
+        return true;
+    });
+    for (size_t i = nBegin; i < nEnd; ++i)
+        WriteItem(w, items[i]);
+    w.Finish();
+    return bytes;
+}
+
+// Scrambling is a chain through each text, unit by unit, so a large store is written by two
+// cores: this thread writes each even block of items straight to the output while a second
+// one renders the odd block after it into memory, whose bytes then follow in order. An item's
+// bytes do not depend on what stands around them, so the file is the same either way.
+void WriteItems(Writer& w, const std::vector<ItemRecord>& items)
+{
+    constexpr size_t kBlockItems = 8192;
+    const size_t n = items.size();
+    for (size_t nBegin = 0; nBegin < n; nBegin += 2 * kBlockItems)
+    {
+        const size_t nMid = std::min(n, nBegin + kBlockItems);
+        const size_t nEnd = std::min(n, nBegin + 2 * kBlockItems);
+        std::future<QByteArray> odd;
+        if (nMid < nEnd)
+        {
+            try
+            {
+                odd = std::async(std::launch::async, RenderItems, std::cref(items), nMid, nEnd);
+            }
+            catch (const std::system_error&)
+            {
+                // No second thread to be had: this one writes the block too.
+            }
+        }
+        for (size_t i = nBegin; i < nMid; ++i)
+            WriteItem(w, items[i]);
+        if (odd.valid())
+            w.Raw(odd.get());
+        else
+            for (size_t i = nMid; i < nEnd; ++i)
+                WriteItem(w, items[i]);
+    }
+}
+
+} // namespace
+
 void ItemStore::WriteTo(Writer& w) const
 {
     w.U32(static_cast<quint32>(m_items.size()));
-    for (const ItemRecord& item : m_items)
-    {
-        w.String(item.m_strCategory, false);
-        w.String(item.m_strSummary, true);
-        w.I32(item.m_bHasNextDue);
-        w.Time(item.m_tNextDue);
-        w.U32(static_cast<quint32>(item.m_fields.size()));
-        for (const LabeledField& field : item.m_fields)
-        {
-            w.String(field.m_strLabel, false);
-            w.String(field.m_strValue, true);
-        }
-        w.Time(item.m_tCreated);
-        w.String(item.m_strDescription, true);
-    }
+    WriteItems(w, m_items);
     w.U32(static_cast<quint32>(m_categories.size()));
     for (const QString& name : m_categories)
         w.String(name, false);
@@ -838,11 +902,25 @@ bool ItemStore::Save(QString* pstrError) const
     }
 
     int writeError = 0;
+    // The disk starts on what is written every few MiB while the rest is still being made,
+    // so that the closing fsync has little left to wait for. Only a hint: the fsync below is
+    // what makes the file last.
+    constexpr qint64 kWritebackBytes = qint64(8) << 20;
+    qint64 nWritten = 0;
+    qint64 nStarted = 0;
     Writer w([&](const char* p, qint64 n) {
-        if (WriteAll(fd, p, n))
-            return true;
-        writeError = errno;
-        return false;
+        if (!WriteAll(fd, p, n))
+        {
+            writeError = errno;
+            return false;
+        }
+        nWritten += n;
+        if (nWritten - nStarted >= kWritebackBytes)
+        {
+            ::sync_file_range(fd, nStarted, nWritten - nStarted, SYNC_FILE_RANGE_WRITE);
+            nStarted = nWritten;
+        }
+        return true;
     });
     WriteTo(w);
     if (!w.Finish())

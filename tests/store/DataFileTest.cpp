@@ -957,3 +957,40 @@ TEST(DataFile, LargeFilesThroughTheFile)
     EXPECT_EQ(LoadError(cut).GetKind(), StoreReadError::Kind::EndOfFile);
     EXPECT_EQ(cut.m_items, store.m_items);
 }
+
+// A large store is written by two threads, block by block: the bytes must be those of its items
+// one after another, whatever the block boundaries, and read back whole.
+TEST(DataFile, ALargeStoreIsWrittenItemByItemInOrder)
+{
+    ItemStore full = RichStore(QString{});
+    const std::vector<ItemRecord> samples = full.m_items;
+    full.m_items.clear();
+    for (int i = 0; i < 40000; ++i)
+    {
+        ItemRecord item = samples[static_cast<size_t>(i) % samples.size()];
+        item.m_strSummary += QString::number(i);
+        full.AddItem(item);
+    }
+    // Each item's bytes alone: a store of that one item, less its count and its tail.
+    ItemStore empty = full;
+    empty.m_items.clear();
+    const QByteArray tail = empty.Serialize().mid(4);
+    QByteArray expected = Le32(static_cast<quint32>(full.GetItemCount()));
+    for (const ItemRecord& item : full.m_items)
+    {
+        ItemStore one = empty;
+        one.m_items = {item};
+        const QByteArray bytes = one.Serialize();
+        expected += bytes.mid(4, bytes.size() - 4 - tail.size());
+    }
+    expected += tail;
+    EXPECT_TRUE(full.Serialize() == expected);
+
+    QTemporaryDir dir;
+    full.m_strFilePath = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+    ASSERT_TRUE(full.Save());
+    EXPECT_TRUE(ReadAll(full.m_strFilePath) == expected);
+    ItemStore back(full.m_strFilePath);
+    ASSERT_TRUE(back.Load());
+    EXPECT_TRUE(back.m_items == full.m_items);
+}
