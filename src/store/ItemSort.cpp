@@ -4,22 +4,27 @@
 
 namespace
 {
-inline char16_t FoldForSort(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+// The key as it is compared: A-Z folded to a-z, nothing else. A text without capitals is
+// shared, not copied.
+QString FoldedSortKey(const QString& text)
+{
+    const auto isUpper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
+    if (std::none_of(text.cbegin(), text.cend(), isUpper))
+        return text;
+    QString folded = text;
+    char16_t* p = reinterpret_cast<char16_t*>(folded.data());
+    for (qsizetype k = 0; k < folded.size(); ++k)
+        if (p[k] >= u'A' && p[k] <= u'Z')
+            p[k] = char16_t(p[k] + (u'a' - u'A'));
+    return folded;
+}
 } // namespace
 
 int CompareSortKeys(QStringView a, QStringView b)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    const char16_t* pa = a.utf16();
-    const char16_t* pb = b.utf16();
-    for (qsizetype i = 0; i < n; ++i)
-    {
-        const char16_t ca = FoldForSort(pa[i]);
-        const char16_t cb = FoldForSort(pb[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    // Qt compares units as unsigned numbers, a text that ends first coming first.
+    return QStringView(FoldedSortKey(a.toString())).compare(QStringView(FoldedSortKey(b.toString())),
+                                                           Qt::CaseSensitive);
 }
 
 void SortItems(std::vector<ItemRecord>& items, SortKey key, bool bAscending)
@@ -35,18 +40,8 @@ void SortItems(std::vector<ItemRecord>& items, SortKey key, bool bAscending)
     std::vector<Entry> entries;
     entries.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-    {
-        const QString& text = key == SortKey::Category ? items[i].m_strCategory : items[i].m_strSummary;
-        QString folded = text;
-        const auto isUpper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
-        if (std::any_of(text.cbegin(), text.cend(), isUpper))
-        {
-            char16_t* p = reinterpret_cast<char16_t*>(folded.data());
-            for (qsizetype k = 0; k < folded.size(); ++k)
-                p[k] = FoldForSort(p[k]);
-        }
-        entries.push_back({std::move(folded), i});
-    }
+        entries.push_back(
+            {FoldedSortKey(key == SortKey::Category ? items[i].m_strCategory : items[i].m_strSummary), i});
     std::sort(entries.begin(), entries.end(), [bAscending](const Entry& a, const Entry& b) {
         const int n = QStringView(a.strFolded).compare(QStringView(b.strFolded), Qt::CaseSensitive);
         return bAscending ? n < 0 : n > 0;

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -23,6 +24,23 @@ namespace
 const char* const kBlankPage = "about:blank";
 // The links between the parts of a large selection's preview.
 const char* const kPartScheme = "quillkeeper-part";
+
+// Writes the page of these store indexes and closes the file; false when stopped first (the
+// file then holds a part). Throws FileWriteError.
+bool WritePage(CFileOutput& out, const ItemStore& store, const std::vector<int>& items,
+               const std::function<bool()>& stopped)
+{
+    out.Write(HtmlPageHead);
+    for (int nItem : items)
+    {
+        if (stopped())
+            return false;
+        WriteItemHtml(out, store.GetItem(nItem), true);
+    }
+    out.Write(HtmlPageTail);
+    out.Close();
+    return true;
+}
 
 } // namespace
 
@@ -56,11 +74,7 @@ void CQuillkeeperDlg::UpdatePreview()
     ++m_nPreviewWrites;
     try
     {
-        out.Write(HtmlPageHead);
-        for (int nItem : items)
-            WriteItemHtml(out, m_pStore->GetItem(nItem), true);
-        out.Write(HtmlPageTail);
-        out.Close();
+        WritePage(out, *m_pStore, items, [] { return false; });
     }
     catch (const FileWriteError& e)
     {
@@ -75,8 +89,7 @@ void CQuillkeeperDlg::StopPageWriter()
 {
     // A write still running sees the newer generation at its next item and stops.
     ++m_nPageGeneration;
-    if (m_pageWriter.joinable())
-        m_pageWriter.join();
+    WaitForPreviewPage();
 }
 
 void CQuillkeeperDlg::WritePageInBackground(const std::vector<int>& items)
@@ -94,16 +107,8 @@ void CQuillkeeperDlg::WritePageInBackground(const std::vector<int>& items)
             return;
         try
         {
-            out.Write(HtmlPageHead);
-            for (int nItem : items)
-            {
-                // A newer selection, or a change of the store, stops this page where it is.
-                if (m_nPageGeneration != nGeneration)
-                    return;
-                WriteItemHtml(out, pStore->GetItem(nItem), true);
-            }
-            out.Write(HtmlPageTail);
-            out.Close();
+            // A newer selection, or a change of the store, stops this page where it is.
+            WritePage(out, *pStore, items, [this, nGeneration] { return m_nPageGeneration != nGeneration; });
         }
         catch (const FileWriteError& e)
         {
