@@ -73,11 +73,16 @@ QString DataFileName()
     return ProgramFileName() + QStringLiteral(".dat");
 }
 
+QString UserDataFolderOf(const QString& strApplicationName)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QLatin1Char('/') + QLatin1String(OrganizationName) + QLatin1Char('/')
+           + strApplicationName;
+}
+
 QString UserDataFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           + QLatin1Char('/') + QLatin1String(OrganizationName)
-                           + QLatin1Char('/') + ApplicationName();
+    const QString folder = UserDataFolderOf(ApplicationName());
     QDir().mkpath(folder);
     return folder;
 }

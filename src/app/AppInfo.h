@@ -15,6 +15,8 @@ QString DataFileName();
 // The per-user data folder (<data home>/Tarnwick Software/<application name>), created when
 // missing. Used where the program's own folder cannot take files.
 QString UserDataFolder();
+// The same folder for a program of the given application name, neither created nor checked.
+QString UserDataFolderOf(const QString& strApplicationName);
 
 // Makes ProgramPath report another path for the life of the object (tests stand the program
 // in a folder of their own).

@@ -24,10 +24,15 @@ AppSettings::AppSettings(const QString& strFilePath) : m_strFilePath(strFilePath
 
 QString AppSettings::DefaultFilePath()
 {
+    return FilePathOf(ApplicationName());
+}
+
+QString AppSettings::FilePathOf(const QString& strApplicationName)
+{
     // Read from the environment on every call: QSettings' own default location is fixed
     // the first time it is used.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QLatin1Char('/') + Latin(OrganizationName) + QLatin1Char('/') + ApplicationName()
+           + QLatin1Char('/') + Latin(OrganizationName) + QLatin1Char('/') + strApplicationName
            + QStringLiteral(".conf");
 }
 

@@ -30,6 +30,8 @@ public:
     explicit AppSettings(const QString& strFilePath);
 
     static QString DefaultFilePath();
+    // Where the settings of a program of the given application name are kept.
+    static QString FilePathOf(const QString& strApplicationName);
     const QString& GetFilePath() const { return m_strFilePath; }
 
     int GetProfileInt(const QString& strSection, const QString& strEntry, int nDefault) const;

@@ -62,6 +62,24 @@ QString ResolveDataFilePath(AppSettings& settings, QString& strDataFolder)
     return strResult;
 }
 
+QString LocateDataFile(const AppSettings& settings, const QString& strProgramFolder,
+                       const QString& strApplicationName)
+{
+    const QString strFileName = strApplicationName + QStringLiteral(".dat");
+    const QString strFolder = settings.GetDataLocationPath();
+    if (settings.GetDataLocationOption() != 0 && !strFolder.isEmpty())
+    {
+        const QString strCandidate = strFolder + QLatin1Char('/') + strFileName;
+        if (QFileInfo::exists(strCandidate) ||
+            (QFileInfo(strFolder).isDir() && IsWritableFolder(strFolder)))
+            return strCandidate;
+    }
+    const QString strDataFolder = IsWritableFolder(strProgramFolder)
+                                      ? strProgramFolder
+                                      : UserDataFolderOf(strApplicationName);
+    return strDataFolder + QLatin1Char('/') + strFileName;
+}
+
 QString ResolveDataFilePath(QString& strDataFolder)
 {
     AppSettings settings;

@@ -11,3 +11,10 @@ class AppSettings;
 // strDataFolder to the folder used and stores the option in effect (0 after a fallback).
 QString ResolveDataFilePath(AppSettings& settings, QString& strDataFolder);
 QString ResolveDataFilePath(QString& strDataFolder);
+
+// The data file that ResolveDataFilePath would give a program named strApplicationName in
+// strProgramFolder, found without writing anything: no setting is stored, no file or folder
+// created. A chosen folder counts as usable when the data file is there or the folder can be
+// written. For a reader beside the program (the command-line companion).
+QString LocateDataFile(const AppSettings& settings, const QString& strProgramFolder,
+                       const QString& strApplicationName);

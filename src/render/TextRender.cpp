@@ -7,7 +7,7 @@
 
 using namespace std::string_view_literals;
 
-void WriteItemText(CPageOutput& out, const ItemRecord& item)
+void WriteItemText(CPageOutput& out, const ItemRecord& item, bool bMask)
 {
     // Each text is converted on its own, just before it is written, and written whole.
     out.Write(EncodeUtf8(item.m_strSummary));
@@ -28,7 +28,10 @@ void WriteItemText(CPageOutput& out, const ItemRecord& item)
         out.Write("  "sv);
         out.Write(EncodeUtf8(field.m_strLabel));
         out.Write(": "sv);
-        out.Write(EncodeUtf8(field.m_strValue));
+        if (bMask && field.m_strLabel == u"Password")
+            out.Write("****"sv);
+        else
+            out.Write(EncodeUtf8(field.m_strValue));
         out.Write("\r\n"sv);
     }
 

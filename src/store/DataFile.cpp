@@ -250,6 +250,91 @@ public:
     QString String(bool bScrambled, InternCache* pCache = nullptr)
     {
         bool bWide = false;
+        const qint64 units = Length(bWide);
+        const qint64 bytes = bWide ? units * 2 : units;
+        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        const bool bInternable =
+            pCache && bWide && !bScrambled && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units <= 64;
+        if (bInternable)
+        {
+            if (const QString* shared = pCache->Find(reinterpret_cast<const char*>(in), units))
+                return *shared;
+        }
+        char16_t* out = nullptr;
+        QString text;
+        if (units > 0 && (bWide || !bScrambled))
+            text = m_texts.Take(static_cast<qsizetype>(units), out);
+        else
+        {
+            text = QString(static_cast<qsizetype>(units), Qt::Uninitialized);
+            out = reinterpret_cast<char16_t*>(text.data());
+        }
+        if (bWide && bScrambled)
+        {
+            UnscrambleFromBytes(reinterpret_cast<const char*>(in), text.size(), out);
+            return text;
+        }
+        if (bWide)
+        {
+            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+                std::memcpy(out, in, static_cast<size_t>(bytes));
+            else
+                for (qint64 i = 0; i < units; ++i)
+                    out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+            if (bInternable)
+                pCache->Add(text);
+            return text;
+        }
+        for (qint64 i = 0; i < units; ++i)
+            out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
+        // Unscrambling works on units; an 8-bit string was converted to units first.
+        return bScrambled ? UnscrambleText(reinterpret_cast<const char16_t*>(text.utf16()), units)
+                          : text;
+    }
+
+    // Reads a text into target, reusing its memory when target is not shared: for a pass
+    // over the file that looks at one item at a time and keeps none.
+    void StringInto(QString& target, bool bScrambled)
+    {
+        bool bWide = false;
+        const qint64 units = Length(bWide);
+        const qint64 bytes = bWide ? units * 2 : units;
+        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        target.resize(static_cast<qsizetype>(units));
+        auto* out = reinterpret_cast<char16_t*>(target.data());
+        if (bWide && bScrambled)
+            UnscrambleFromBytes(reinterpret_cast<const char*>(in), target.size(), out);
+        else if (bWide && Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            std::memcpy(out, in, static_cast<size_t>(bytes));
+        else if (bWide)
+            for (qint64 i = 0; i < units; ++i)
+                out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+        else
+        {
+            for (qint64 i = 0; i < units; ++i)
+                out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
+            if (bScrambled)
+                target = UnscrambleText(reinterpret_cast<const char16_t*>(target.utf16()), units);
+        }
+    }
+
+private:
+    static StoreReadError EndOfFile()
+    {
+        return StoreReadError(StoreReadError::Kind::EndOfFile,
+                              QStringLiteral("An attempt was made to access an unnamed file past its end."));
+    }
+    static StoreReadError BadFormat()
+    {
+        return StoreReadError(StoreReadError::Kind::BadFormat,
+                              QStringLiteral("Unexpected file format."));
+    }
+
+    // A text's tagged length prefix: its length in units and whether the units are 16-bit.
+    // Checks that the file can hold them before anything is allocated.
+    qint64 Length(bool& bWide)
+    {
+        bWide = false;
         quint64 length = 0;
         const quint8 b = U8();
         if (b < 0xFF)
@@ -292,62 +377,12 @@ public:
         const qint64 units = static_cast<qint64>(length);
         const qint64 bytes = bWide ? units * 2 : units;
         if (bytes > Left())
-            throw BadFormat(); // checked before anything is allocated
+            throw BadFormat();
         // A large text needs its units and, read from the file, a window that holds its bytes.
         if (units >= static_cast<qint64>(kCheckedBytes / 4)) [[unlikely]]
             CheckAvailable(static_cast<quint64>(units) * 2 +
                            (m_fd >= 0 && bytes > static_cast<qint64>(m_window.size()) ? bytes : 0));
-
-        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
-        const bool bInternable =
-            pCache && bWide && !bScrambled && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units <= 64;
-        if (bInternable)
-        {
-            if (const QString* shared = pCache->Find(reinterpret_cast<const char*>(in), units))
-                return *shared;
-        }
-        char16_t* out = nullptr;
-        QString text;
-        if (units > 0 && (bWide || !bScrambled))
-            text = m_texts.Take(static_cast<qsizetype>(units), out);
-        else
-        {
-            text = QString(static_cast<qsizetype>(units), Qt::Uninitialized);
-            out = reinterpret_cast<char16_t*>(text.data());
-        }
-        if (bWide && bScrambled)
-        {
-            UnscrambleFromBytes(reinterpret_cast<const char*>(in), text.size(), out);
-            return text;
-        }
-        if (bWide)
-        {
-            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-                std::memcpy(out, in, static_cast<size_t>(bytes));
-            else
-                for (qint64 i = 0; i < units; ++i)
-                    out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
-            if (bInternable)
-                pCache->Add(text);
-            return text;
-        }
-        for (qint64 i = 0; i < units; ++i)
-            out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
-        // Unscrambling works on units; an 8-bit string was converted to units first.
-        return bScrambled ? UnscrambleText(reinterpret_cast<const char16_t*>(text.utf16()), units)
-                          : text;
-    }
-
-private:
-    static StoreReadError EndOfFile()
-    {
-        return StoreReadError(StoreReadError::Kind::EndOfFile,
-                              QStringLiteral("An attempt was made to access an unnamed file past its end."));
-    }
-    static StoreReadError BadFormat()
-    {
-        return StoreReadError(StoreReadError::Kind::BadFormat,
-                              QStringLiteral("Unexpected file format."));
+        return units;
     }
 
     const char* Take(qint64 n)
@@ -762,6 +797,81 @@ void ItemStore::Deserialize(const char* pData, qint64 nSize)
     ReadFrom(r);
 }
 
+namespace
+{
+// One item's members in file order. Kept items get texts of their own (in the load's shared
+// blocks); a pass that keeps no item reads each text into the record's previous one, reusing
+// its memory. Field lists grow as they are read, whatever count the file declares.
+template <bool bReuse>
+void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
+{
+    auto text = [&r](QString& target) {
+        if constexpr (bReuse)
+            r.StringInto(target, true);
+        else
+            target = r.String(true);
+    };
+    item.m_strCategory = r.String(false, &names);
+    text(item.m_strSummary);
+    item.m_bHasNextDue = r.I32();
+    item.m_tNextDue = r.Time();
+    const quint32 nFields = r.Count(kMinFieldBytes);
+    if constexpr (bReuse)
+    {
+        if (item.m_fields.size() > nFields)
+            item.m_fields.resize(nFields);
+    }
+    else
+        ReserveFor(item.m_fields, nFields, r.Left());
+    for (quint32 f = 0; f < nFields; ++f)
+    {
+        if constexpr (bReuse)
+        {
+            if (f == item.m_fields.size())
+                item.m_fields.emplace_back();
+            item.m_fields[f].m_strLabel = r.String(false, &names);
+            text(item.m_fields[f].m_strValue);
+        }
+        else
+        {
+            LabeledField field;
+            field.m_strLabel = r.String(false, &names);
+            text(field.m_strValue);
+            Append(item.m_fields, std::move(field), nFields);
+        }
+    }
+    item.m_tCreated = r.Time();
+    text(item.m_strDescription);
+}
+
+// Opens the data file for reading: a regular file only, never blocking. -1 when it cannot.
+int OpenDataFile(const QString& strPath, qint64& nSize)
+{
+    // Anything but a regular file is not even opened (opening a device can act on it), and
+    // O_NONBLOCK keeps a FIFO put there after the check from holding the open until a writer
+    // comes.
+    const QByteArray path = QFile::encodeName(strPath);
+    struct stat st = {};
+    int fd = -1;
+    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    nSize = static_cast<qint64>(st.st_size);
+    return fd;
+}
+
+struct FileCloser
+{
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+} // namespace
+
 void ItemStore::ReadFrom(Reader& r)
 {
     // Each element goes straight into its member, so a read error leaves what came before
@@ -779,46 +889,11 @@ void ItemStore::ReadFrom(Reader& r)
         for (quint32 i = 0; i < nItems; ++i)
         {
             ItemRecord item;
-            item.m_strCategory = r.String(false, &names);
-            item.m_strSummary = r.String(true);
-            item.m_bHasNextDue = r.I32();
-            item.m_tNextDue = r.Time();
-            const quint32 nFields = r.Count(kMinFieldBytes);
-            ReserveFor(item.m_fields, nFields, r.Left());
-            for (quint32 f = 0; f < nFields; ++f)
-            {
-                LabeledField field;
-                field.m_strLabel = r.String(false, &names);
-                field.m_strValue = r.String(true);
-                Append(item.m_fields, std::move(field), nFields);
-            }
-            item.m_tCreated = r.Time();
-            item.m_strDescription = r.String(true);
+            ReadItem<false>(r, names, item);
             PutAt(m_items, i, std::move(item), nItems);
             m_read.nItems = i + 1;
         }
-
-        const quint32 nCategories = r.Count(kMinNameBytes);
-        if (m_categories.size() > nCategories)
-            m_categories.erase(m_categories.begin() + nCategories, m_categories.end());
-        ReserveFor(m_categories, nCategories, r.Left());
-        for (quint32 c = 0; c < nCategories; ++c)
-        {
-            PutAt(m_categories, c, r.String(false), nCategories);
-            m_read.nCategories = c + 1;
-        }
-        m_read.bCategoryList = true;
-
-        m_nTextMeMode = r.I32();
-        m_strEmail = r.String(false);
-        m_strPhoneNumber = r.String(false);
-        m_strCarrierSuffix = r.String(false);
-        m_strSecurityQuestion = r.String(false);
-        m_strSecurityAnswer = r.String(true);
-        m_read.bSecurityAnswer = true;
-        m_bSecurityEnabled = r.I32();
-        m_read.bComplete = true;
-        // Anything after the security flag is ignored.
+        ReadAfterItems(r);
     }
     catch (const std::bad_alloc&)
     {
@@ -828,31 +903,77 @@ void ItemStore::ReadFrom(Reader& r)
     }
 }
 
+void ItemStore::ReadAfterItems(Reader& r)
+{
+    const quint32 nCategories = r.Count(kMinNameBytes);
+    if (m_categories.size() > nCategories)
+        m_categories.erase(m_categories.begin() + nCategories, m_categories.end());
+    ReserveFor(m_categories, nCategories, r.Left());
+    for (quint32 c = 0; c < nCategories; ++c)
+    {
+        PutAt(m_categories, c, r.String(false), nCategories);
+        m_read.nCategories = c + 1;
+    }
+    m_read.bCategoryList = true;
+
+    m_nTextMeMode = r.I32();
+    m_strEmail = r.String(false);
+    m_strPhoneNumber = r.String(false);
+    m_strCarrierSuffix = r.String(false);
+    m_strSecurityQuestion = r.String(false);
+    m_strSecurityAnswer = r.String(true);
+    m_read.bSecurityAnswer = true;
+    m_bSecurityEnabled = r.I32();
+    m_read.bComplete = true;
+    // Anything after the security flag is ignored.
+}
+
 bool ItemStore::Load()
 {
-    // Only a regular file is a data file. Anything else is not even opened (opening a device
-    // can act on it), and O_NONBLOCK keeps a FIFO put there after the check from holding the
-    // open until a writer comes.
-    const QByteArray path = QFile::encodeName(m_strFilePath);
-    struct stat st = {};
-    int fd = -1;
-    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    qint64 nSize = 0;
+    const int fd = OpenDataFile(m_strFilePath, nSize);
+    if (fd < 0)
     {
-        if (fd >= 0)
-            ::close(fd);
         SetStockContent();
         return false;
     }
-
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    Reader r(fd, static_cast<qint64>(st.st_size), m_strFilePath);
+    const FileCloser closer{fd};
+    Reader r(fd, nSize, m_strFilePath);
     ReadFrom(r);
+    return true;
+}
+
+bool ItemStore::ScanItems(const std::function<void(int, const ItemRecord&)>& visit)
+{
+    qint64 nSize = 0;
+    const int fd = OpenDataFile(m_strFilePath, nSize);
+    if (fd < 0)
+    {
+        SetStockContent();
+        return false;
+    }
+    const FileCloser closer{fd};
+    Reader r(fd, nSize, m_strFilePath);
+    m_items.clear();
+    m_read = ReadProgress{};
+    m_read.bComplete = false;
+    try
+    {
+        Reader::InternCache names;
+        const quint32 nItems = r.Count(kMinItemBytes);
+        ItemRecord item;
+        for (quint32 i = 0; i < nItems; ++i)
+        {
+            ReadItem<true>(r, names, item);
+            visit(static_cast<int>(i), item);
+        }
+        ReadAfterItems(r);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw StoreReadError(StoreReadError::Kind::OutOfMemory,
+                             QStringLiteral("There is not enough memory to read the data file."));
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     // regular file; true when read to its end. Throws StoreReadError when it opens but cannot
     // be read to its end, or holds more than memory can.
     bool Load();
+    // Reads the data file as Load does, but keeps no item: each is read into one record,
+    // reused, and handed to visit with its index; what follows the items (categories, Text Me
+    // and security settings) is kept. m_items is left empty. For a reader that looks at every
+    // item once, in a fraction of the memory and time.
+    bool ScanItems(const std::function<void(int, const ItemRecord&)>& visit);
     // Writes the whole store through a temporary file renamed over the data file. On failure
     // returns false, leaves the previous file as it was and, when asked, gives the reason;
     // only when the folder cannot be synced after the rename is the new file already in place.
@@ -115,6 +121,7 @@ private:
     };
 
     void ReadFrom(datafile::Reader& r);
+    void ReadAfterItems(datafile::Reader& r);
     void WriteTo(datafile::Writer& w) const;
 
     // Negative indexes become huge so that at() raises std::out_of_range.

@@ -414,6 +414,55 @@ TEST(DataFile, TruncationSweep)
 // What the window keeps of a cut file, at start (over a new store) and on Revert (over the
 // store as it was): only the items read in full, and the stock categories when no name was
 // read. Whatever a cut leaves saves as a file that loads whole.
+// A scan reads each item into one reused record: every record it hands out must equal the
+// loaded item, whatever the one before held, and a damaged file fails it as it fails a load.
+TEST(DataFile, AScanSeesWhatALoadReads)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scan.dat");
+    ItemStore written = RichStore(path);
+    written.m_items = {RichItem(2), RichItem(0), RichItem(1), RichItem(2), RichItem(0)};
+    written.m_items[3].m_strDescription.clear();
+    const QByteArray eightBit = Le32(1) + Hex("0180") + Hex("02E961") + Le32(0) + Le32(0) + // 8-bit texts
+                                Le32(1) + Hex("03414243") + Hex("026263") + Le32(5) + Hex("00") +
+                                Le32(1) + Hex("0178") + Le32(0) + Hex("0000000000") + Le32(0);
+    for (const QByteArray& bytes : {written.Serialize(), eightBit})
+    {
+        WriteAll(path, bytes);
+        ItemStore loaded(path);
+        ASSERT_TRUE(loaded.Load());
+        ItemStore scanned(path);
+        std::vector<ItemRecord> seen;
+        ASSERT_TRUE(scanned.ScanItems([&](int nIndex, const ItemRecord& item) {
+            EXPECT_EQ(nIndex, static_cast<int>(seen.size()));
+            seen.push_back(item);
+        }));
+        EXPECT_EQ(seen, loaded.m_items);
+        EXPECT_TRUE(scanned.m_items.empty());
+        scanned.m_items = seen;
+        ExpectSamePersisted(scanned, loaded);
+
+        for (qsizetype cut = 0; cut < bytes.size(); ++cut)
+        {
+            WriteAll(path, bytes.left(cut));
+            ItemStore a(path);
+            ItemStore b(path);
+            const StoreReadError loadError = LoadError(a);
+            try
+            {
+                b.ScanItems([](int, const ItemRecord&) {});
+                ADD_FAILURE() << "a scan of " << cut << " bytes read to the end";
+            }
+            catch (const StoreReadError& e)
+            {
+                EXPECT_EQ(e.GetKind(), loadError.GetKind()) << cut;
+            }
+        }
+    }
+    ItemStore missing(dir.filePath("missing.dat"));
+    EXPECT_FALSE(missing.ScanItems([](int, const ItemRecord&) { ADD_FAILURE(); }));
+}
+
 TEST(DataFile, TrimToReadInFullKeepsOnlyWholeItemsAndSomeCategories)
 {
     ItemStore full = RichStore(QString{});

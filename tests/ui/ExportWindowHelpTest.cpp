@@ -6,6 +6,7 @@
 #include "render/HtmlRender.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -91,6 +92,35 @@ TEST_F(MainWindowTest, ExportIgnoresTheViewAndShowsEveryValue)
     const qsizetype nOld = text.indexOf("old");
     EXPECT_TRUE(nVisa >= 0 && nVisa < nMisc && nMisc < nOld) << text.toStdString();
     EXPECT_EQ(QFileInfo(strPath).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, TheCommandLineCompanionExportsTheSameBytes)
+{
+    ItemRecord card = MakeItem("Credit Card", "Visa & <Co>", {{"Password", "s3cret"}, {"URL", "https://bank.example/?a=1&b=2"}});
+    card.m_bHasNextDue = 1;
+    card.m_tNextDue = kNow + 40 * 86400;
+    card.m_strDescription = QString::fromUtf8("two\r\nlines, \xE2\x82\xAC 5");
+    WriteDataFile({card, MakeItem("Other", "misc")});
+    auto dlg = Open();
+    for (int nCommand : {ID_EXPORT_HTML, ID_EXPORT_TEXT})
+    {
+        const char* format = nCommand == ID_EXPORT_HTML ? "--html" : "--text";
+        SCOPED_TRACE(format);
+        const QString strWindow = m_dir.path() + "/window.out";
+        const QString strCli = m_dir.path() + "/cli.out";
+        m_host.Clear();
+        m_host.SaveFile(strWindow).Answer(IDNO);
+        dlg->GetMenu().FindItem(nCommand)->trigger();
+        ASSERT_TRUE(m_host.ScriptDone());
+
+        QProcess cli;
+        cli.start(QStringLiteral(QK_CLI_PATH), {"--file", DataPath(), "export", format, strCli});
+        ASSERT_TRUE(cli.waitForFinished(30000));
+        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().constData();
+        EXPECT_EQ(ReadAll(strCli), ReadAll(strWindow));
+        EXPECT_TRUE(ReadAll(strCli).contains("s3cret"));
+    }
     dlg->close();
 }
 

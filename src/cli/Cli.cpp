@@ -1,0 +1,587 @@
+#include "Cli.h"
+
+#include "AppInfo.h"
+#include "AppSettings.h"
+#include "DataLocation.h"
+#include "SecurityQuestion.h"
+#include "render/Export.h"
+#include "render/PageOutput.h"
+#include "render/TextRender.h"
+#include "store/Dates.h"
+#include "store/FileError.h"
+#include "store/ItemStore.h"
+#include "store/Utf8.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+// The window program whose data file and settings the companion reads, whatever the
+// companion's own file name.
+constexpr char kWindowProgramName[] = "Quillkeeper";
+constexpr char kCliName[] = "quillkeeper-cli";
+constexpr char kVersion[] = "1.0";
+
+constexpr std::string_view kUsage =
+    "Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]\n"
+    "Reads Quillkeeper's data file and never changes it.\n"
+    "\n"
+    "Commands:\n"
+    "  ls [--category NAME | --deleted | --all]\n"
+    "                      one line per item in stored order: index, category, summary\n"
+    "  show INDEX... [--reveal]\n"
+    "                      each item as the text export writes it; passwords as ****\n"
+    "                      unless --reveal\n"
+    "  find KEYWORD        the items that Find lists, as ls prints them\n"
+    "  due                 the items whose next due date is near; exit status 1 when\n"
+    "                      there are any\n"
+    "  export --html FILE | --text FILE\n"
+    "                      writes what File > Export To writes\n"
+    "\n"
+    "Options:\n"
+    "  --file PATH         read this data file\n"
+    "  --json              ls, show, find and due print one JSON array of items\n"
+    "                      (passwords as **** unless --reveal)\n"
+    "  --reveal            show password values\n"
+    "  --help              this text, and which data file is read\n"
+    "  --version           the version\n"
+    "\n"
+    "Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.\n";
+
+class CUsageError
+{
+public:
+    explicit CUsageError(QString strMessage) : m_strMessage(std::move(strMessage)) {}
+    const QString& Message() const { return m_strMessage; }
+
+private:
+    QString m_strMessage;
+};
+
+// Bytes to a stdio stream, for the renderers.
+class CStreamOutput : public CPageOutput
+{
+public:
+    explicit CStreamOutput(std::FILE* pStream) : m_pStream(pStream) {}
+    using CPageOutput::Write;
+    void Write(const char* pData, qsizetype nSize) override
+    {
+        std::fwrite(pData, 1, static_cast<size_t>(nSize), m_pStream);
+    }
+
+private:
+    std::FILE* m_pStream;
+};
+
+void Print(std::FILE* pStream, const QString& strText)
+{
+    const QByteArray bytes = EncodeUtf8(strText);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), pStream);
+}
+
+struct CommandLine
+{
+    QString strFile;        // --file, empty for the window program's data file
+    bool bJson = false;
+    bool bReveal = false;
+    bool bHelp = false;
+    bool bVersion = false;
+    QString strCommand;
+    QStringList operands;   // what follows the command that is no option
+    // ls
+    std::optional<QString> category;
+    bool bDeleted = false;
+    bool bAll = false;
+    // export
+    std::optional<QString> exportHtml;
+    std::optional<QString> exportText;
+};
+
+CommandLine ParseCommandLine(const QStringList& args)
+{
+    CommandLine cl;
+    bool bOptionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i)
+    {
+        const QString& arg = args[i];
+        auto takeValue = [&](const QString& strOption) -> QString {
+            const QString strPrefix = strOption + QLatin1Char('=');
+            if (arg.startsWith(strPrefix))
+                return arg.mid(strPrefix.size());
+            if (i + 1 >= args.size())
+                throw CUsageError(QStringLiteral("option %1 needs a value").arg(strOption));
+            return args[++i];
+        };
+        auto isOption = [&](const char* pszName) {
+            const QString strName = QLatin1String(pszName);
+            return arg == strName || arg.startsWith(strName + QLatin1Char('='));
+        };
+        if (bOptionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-"))
+        {
+            if (cl.strCommand.isEmpty())
+                cl.strCommand = arg;
+            else
+                cl.operands << arg;
+        }
+        else if (arg == QLatin1String("--"))
+            bOptionsEnded = true;
+        else if (isOption("--file"))
+            cl.strFile = takeValue(QStringLiteral("--file"));
+        else if (arg == QLatin1String("--json"))
+            cl.bJson = true;
+        else if (arg == QLatin1String("--reveal"))
+            cl.bReveal = true;
+        else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            cl.bHelp = true;
+        else if (arg == QLatin1String("--version"))
+            cl.bVersion = true;
+        else if (isOption("--category"))
+            cl.category = takeValue(QStringLiteral("--category"));
+        else if (arg == QLatin1String("--deleted"))
+            cl.bDeleted = true;
+        else if (arg == QLatin1String("--all"))
+            cl.bAll = true;
+        else if (isOption("--html"))
+            cl.exportHtml = takeValue(QStringLiteral("--html"));
+        else if (isOption("--text"))
+            cl.exportText = takeValue(QStringLiteral("--text"));
+        else
+            throw CUsageError(QStringLiteral("unknown option %1").arg(arg));
+    }
+    if (cl.bHelp || cl.bVersion)
+        return cl;
+
+    const QString& c = cl.strCommand;
+    if (c.isEmpty())
+        throw CUsageError(QStringLiteral("no command given"));
+    if (c != u"ls" && c != u"show" && c != u"find" && c != u"due" && c != u"export")
+        throw CUsageError(QStringLiteral("unknown command %1").arg(c));
+
+    // Each option belongs to the commands that use it.
+    auto refuse = [&](bool bGiven, const char* pszOption) {
+        if (bGiven)
+            throw CUsageError(QStringLiteral("%1 does not take %2").arg(c, QLatin1String(pszOption)));
+    };
+    refuse(c != u"ls" && cl.category.has_value(), "--category");
+    refuse(c != u"ls" && cl.bDeleted, "--deleted");
+    refuse(c != u"ls" && cl.bAll, "--all");
+    refuse(c != u"export" && cl.exportHtml.has_value(), "--html");
+    refuse(c != u"export" && cl.exportText.has_value(), "--text");
+    refuse(c == u"export" && cl.bJson, "--json");
+    refuse(c == u"export" && cl.bReveal, "--reveal");
+
+    if (c == u"ls" && (cl.category.has_value() + cl.bDeleted + cl.bAll) > 1)
+        throw CUsageError(QStringLiteral("ls takes one of --category, --deleted and --all"));
+    if (c == u"export" && cl.exportHtml.has_value() == cl.exportText.has_value())
+        throw CUsageError(QStringLiteral("export takes one of --html FILE and --text FILE"));
+    if (c == u"show" && cl.operands.isEmpty())
+        throw CUsageError(QStringLiteral("show needs at least one INDEX"));
+    if (c == u"find" && cl.operands.size() != 1)
+        throw CUsageError(QStringLiteral("find takes one KEYWORD"));
+    if (c == u"find" && cl.operands.front().isEmpty())
+        throw CUsageError(QStringLiteral("the KEYWORD is empty"));
+    if ((c == u"ls" || c == u"due" || c == u"export") && !cl.operands.isEmpty())
+        throw CUsageError(QStringLiteral("unexpected argument %1").arg(cl.operands.front()));
+    return cl;
+}
+
+// The data file of the window program installed beside this program.
+QString DefaultDataFile()
+{
+    const QString strProgram = ProgramPath();
+    const QString strFolder = QFileInfo(strProgram).absolutePath();
+    const QString strName = QString::fromLatin1(kWindowProgramName);
+    const AppSettings settings(AppSettings::FilePathOf(strName));
+    return LocateDataFile(settings, strFolder, strName);
+}
+
+// Asks a guarded file's question on the controlling terminal, the answer unechoed.
+class CTerminalPrompt : public CSecurityAnswerPrompt
+{
+public:
+    CTerminalPrompt() : m_fd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
+    ~CTerminalPrompt() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CTerminalPrompt(const CTerminalPrompt&) = delete;
+    CTerminalPrompt& operator=(const CTerminalPrompt&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+
+    std::optional<QString> AskAnswer(const QString& strQuestion) override
+    {
+        Say(QStringLiteral("This data file is guarded by a security question.\n%1\nThe answer: ")
+                .arg(strQuestion));
+        termios saved = {};
+        const bool bTerminal = ::tcgetattr(m_fd, &saved) == 0;
+        if (bTerminal)
+        {
+            termios quiet = saved;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            ::tcsetattr(m_fd, TCSAFLUSH, &quiet);
+        }
+        QByteArray line;
+        bool bEnded = false;
+        for (;;)
+        {
+            char c;
+            const ssize_t n = ::read(m_fd, &c, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // end of input: giving up
+            if (c == '\n')
+            {
+                bEnded = true;
+                break;
+            }
+            line.append(c);
+        }
+        if (bTerminal)
+            ::tcsetattr(m_fd, TCSAFLUSH, &saved);
+        Say(QStringLiteral("\n"));
+        if (!bEnded)
+            return std::nullopt;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return QString::fromUtf8(line);
+    }
+
+private:
+    void Say(const QString& strText)
+    {
+        const QByteArray bytes = EncodeUtf8(strText);
+        qsizetype nDone = 0;
+        while (nDone < bytes.size())
+        {
+            const ssize_t n = ::write(m_fd, bytes.constData() + nDone, static_cast<size_t>(bytes.size() - nDone));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            nDone += n;
+        }
+    }
+
+    int m_fd;
+};
+
+// A line of `ls`: no tab or line break of a text may split it.
+QString OneLine(const QString& strText)
+{
+    QString strLine = strText;
+    for (QChar& ch : strLine)
+    {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            ch = QLatin1Char(' ');
+    }
+    return strLine;
+}
+
+QJsonValue DateValue(Timestamp t)
+{
+    const QString strDate = FormatDate(t, QStringLiteral("%Y-%m-%d"));
+    return strDate.isEmpty() ? QJsonValue() : QJsonValue(strDate);
+}
+
+// The items a command prints, with their indexes in the data file, in stored order.
+struct Selection
+{
+    std::vector<int> indexes;
+    std::vector<ItemRecord> items;
+    QByteArray lines; // ls without --json: its lines, made while reading
+    int nCount = 0;   // items in the data file
+    QString strMissing; // show: the first index asked for that the file does not hold
+};
+
+QJsonObject ItemJson(const ItemStore& store, int nIndex, const ItemRecord& item,
+                     Timestamp tThreshold, bool bReveal)
+{
+    QJsonArray fields;
+    for (const LabeledField& field : item.m_fields)
+    {
+        const bool bMasked = !bReveal && field.m_strLabel == u"Password" && !field.m_strValue.isEmpty();
+        fields.append(QJsonObject{{QStringLiteral("label"), field.m_strLabel},
+                                  {QStringLiteral("value"), bMasked ? QStringLiteral("****") : field.m_strValue}});
+    }
+    return QJsonObject{
+        {QStringLiteral("index"), nIndex + 1},
+        {QStringLiteral("category"), item.m_strCategory},
+        {QStringLiteral("summary"), item.m_strSummary},
+        {QStringLiteral("deleted"), item.m_bDeleted != 0},
+        {QStringLiteral("hasNextDue"), item.m_bHasNextDue != 0},
+        {QStringLiteral("nextDue"), item.m_bHasNextDue != 0 ? DateValue(item.m_tNextDue) : QJsonValue()},
+        {QStringLiteral("due"), store.GetItemImage(item, tThreshold) == ImageDueSoon},
+        {QStringLiteral("created"), DateValue(item.m_tCreated)},
+        {QStringLiteral("fields"), fields},
+        {QStringLiteral("description"), item.m_strDescription},
+    };
+}
+
+QByteArray ListLine(int nIndex, const ItemRecord& item)
+{
+    return EncodeUtf8(QStringLiteral("%1\t%2\t%3\n")
+                          .arg(nIndex + 1)
+                          .arg(OneLine(item.m_strCategory), OneLine(item.m_strSummary)));
+}
+
+void PrintSelection(const ItemStore& store, const Selection& sel, const CommandLine& cl,
+                    std::FILE* out)
+{
+    if (cl.bJson)
+    {
+        const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+        QJsonArray array;
+        for (size_t k = 0; k < sel.items.size(); ++k)
+            array.append(ItemJson(store, sel.indexes[k], sel.items[k], tThreshold, cl.bReveal));
+        const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+        return;
+    }
+    if (cl.strCommand == u"show")
+    {
+        CStreamOutput output(out);
+        for (const ItemRecord& item : sel.items)
+            WriteItemText(output, item, !cl.bReveal);
+        return;
+    }
+    QByteArray lines = sel.lines;
+    for (size_t k = 0; k < sel.items.size(); ++k)
+        lines += ListLine(sel.indexes[k], sel.items[k]);
+    std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), out);
+}
+
+class CFailure
+{
+public:
+    explicit CFailure(QString strMessage) : m_strMessage(std::move(strMessage)) {}
+    const QString& Message() const { return m_strMessage; }
+
+private:
+    QString m_strMessage;
+};
+
+// Reads the whole data file in one pass over one open file (Load, or a scan): a save of the
+// window program renames a new file into place and cannot change what this open reads.
+template <typename Read>
+void ReadStore(ItemStore& store, Read read)
+{
+    const QString& strPath = store.GetFilePath();
+    try
+    {
+        if (read())
+            return;
+    }
+    catch (const StoreReadError& e)
+    {
+        throw CFailure(QStringLiteral("the data file %1 is damaged: %2").arg(strPath, e.GetMessage()));
+    }
+    struct stat st = {};
+    if (::stat(QFile::encodeName(strPath).constData(), &st) != 0)
+    {
+        if (errno == ENOENT)
+            throw CFailure(QStringLiteral("there is no data file at %1").arg(strPath));
+        throw CFailure(FileErrorMessage(errno, strPath));
+    }
+    if (!S_ISREG(st.st_mode))
+        throw CFailure(QStringLiteral("%1 is not a data file").arg(strPath));
+    const int fd = ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int nErrno = errno;
+    if (fd >= 0)
+        ::close(fd);
+    throw CFailure(FileErrorMessage(fd >= 0 ? EIO : nErrno, strPath));
+}
+
+// Reads the data file once, item by item, keeping what the command prints: no item is kept
+// that is not printed, so a search of a large file costs little more than reading it.
+Selection SelectItems(ItemStore& store, const CommandLine& cl)
+{
+    Selection sel;
+    const QString& c = cl.strCommand;
+    std::vector<int> wanted; // show: the indexes asked for, 0-based
+    if (c == u"show")
+    {
+        for (const QString& strIndex : cl.operands)
+        {
+            bool ok = false;
+            const int n = strIndex.toInt(&ok);
+            if (!ok || n < 1)
+                throw CUsageError(QStringLiteral("no item %1").arg(strIndex));
+            wanted.push_back(n - 1);
+        }
+    }
+    const QString strFolded = c == u"find" ? FoldKeyword(cl.operands.front()) : QString();
+    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+
+    ReadStore(store, [&] {
+        return store.ScanItems([&](int nIndex, const ItemRecord& item) {
+            sel.nCount = nIndex + 1;
+            bool bKeep;
+            if (c == u"show")
+                bKeep = std::find(wanted.begin(), wanted.end(), nIndex) != wanted.end();
+            else if (c == u"find")
+                bKeep = item.MatchesKeyword(strFolded); // as Find: deleted items too
+            else if (c == u"due")
+                bKeep = item.m_bDeleted == 0 && item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold;
+            else if (cl.bAll)
+                bKeep = true;
+            else if (cl.bDeleted)
+                bKeep = item.m_bDeleted != 0;
+            else if (cl.category)
+                bKeep = item.m_strCategory == *cl.category;
+            else
+                bKeep = item.m_bDeleted == 0;
+            if (!bKeep)
+                return;
+            if (c == u"ls" && !cl.bJson)
+            {
+                sel.lines += ListLine(nIndex, item);
+                return;
+            }
+            sel.indexes.push_back(nIndex);
+            sel.items.push_back(item);
+        });
+    });
+
+    if (c == u"due")
+    {
+        // Only now are the category names known: an item of an unknown category is never due.
+        Selection due;
+        due.nCount = sel.nCount;
+        for (size_t k = 0; k < sel.items.size(); ++k)
+        {
+            if (store.GetItemImage(sel.items[k], tThreshold) == ImageDueSoon)
+            {
+                due.indexes.push_back(sel.indexes[k]);
+                due.items.push_back(std::move(sel.items[k]));
+            }
+        }
+        return due;
+    }
+    if (c == u"show")
+    {
+        // In the order asked; an index asked twice is shown twice.
+        Selection ordered;
+        ordered.nCount = sel.nCount;
+        for (size_t w = 0; w < wanted.size(); ++w)
+        {
+            const auto it = std::find(sel.indexes.begin(), sel.indexes.end(), wanted[w]);
+            if (it == sel.indexes.end())
+            {
+                ordered.strMissing = cl.operands[static_cast<qsizetype>(w)];
+                break;
+            }
+            ordered.indexes.push_back(wanted[w]);
+            ordered.items.push_back(sel.items[static_cast<size_t>(it - sel.indexes.begin())]);
+        }
+        return ordered;
+    }
+    return sel;
+}
+
+void CheckSecurityQuestion(const ItemStore& store)
+{
+    if (store.m_bSecurityEnabled == 0)
+        return;
+    CTerminalPrompt prompt;
+    if (!prompt.IsOpen())
+        throw CFailure(QStringLiteral("the data file %1 is guarded by a security question; "
+                                      "answer it from a terminal")
+                           .arg(store.GetFilePath()));
+    if (!AskSecurityQuestion(store, prompt))
+        throw CFailure(QStringLiteral("the security question was not answered"));
+}
+
+int RunCommand(const CommandLine& cl, std::FILE* out)
+{
+    ItemStore store(cl.strFile.isEmpty() ? DefaultDataFile() : cl.strFile);
+
+    if (cl.strCommand == u"export")
+    {
+        ReadStore(store, [&] { return store.Load(); });
+        CheckSecurityQuestion(store);
+        const bool bHtml = cl.exportHtml.has_value();
+        const ExportResult result = ExportStore(store, bHtml ? *cl.exportHtml : *cl.exportText,
+                                                bHtml ? ExportFormat::Html : ExportFormat::Text);
+        if (!result.Succeeded())
+            throw CFailure(result.m_strMessage);
+        return kExitOk;
+    }
+
+    const Selection sel = SelectItems(store, cl);
+    // Nothing of a guarded file is shown, not even a wrong index's message, before the answer.
+    CheckSecurityQuestion(store);
+    if (!sel.strMissing.isEmpty())
+        throw CUsageError(QStringLiteral("no item %1 (the data file holds %2)").arg(sel.strMissing).arg(sel.nCount));
+    PrintSelection(store, sel, cl, out);
+    return cl.strCommand == u"due" && !sel.items.empty() ? kExitDue : kExitOk;
+}
+} // namespace
+
+int RunCli(const QStringList& args, std::FILE* out, std::FILE* err)
+{
+    auto fail = [&](const QString& strMessage) {
+        Print(err, QStringLiteral("%1: %2\n").arg(QLatin1String(kCliName), strMessage));
+        return kExitError;
+    };
+    CommandLine cl;
+    try
+    {
+        cl = ParseCommandLine(args);
+    }
+    catch (const CUsageError& e)
+    {
+        fail(e.Message());
+        Print(err, QStringLiteral("Try '%1 --help'.\n").arg(QLatin1String(kCliName)));
+        return kExitError;
+    }
+
+    if (cl.bHelp)
+    {
+        std::fwrite(kUsage.data(), 1, kUsage.size(), out);
+        const QString strFile = cl.strFile.isEmpty() ? DefaultDataFile() : cl.strFile;
+        Print(out, QStringLiteral("\nData file: %1%2\n")
+                       .arg(strFile, QFileInfo::exists(strFile) ? QString() : QStringLiteral(" (not there)")));
+        return kExitOk;
+    }
+    if (cl.bVersion)
+    {
+        Print(out, QStringLiteral("%1 %2\n").arg(QLatin1String(kCliName), QLatin1String(kVersion)));
+        return kExitOk;
+    }
+
+    int nStatus;
+    try
+    {
+        nStatus = RunCommand(cl, out);
+    }
+    catch (const CUsageError& e)
+    {
+        return fail(e.Message());
+    }
+    catch (const CFailure& e)
+    {
+        return fail(e.Message());
+    }
+    if (std::fflush(out) != 0 || std::ferror(out))
+        return fail(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return nStatus;
+}
