@@ -3,8 +3,11 @@
 // shows it, closes it as soon as it is shown, and ends. Message boxes are answered at once, so
 // the next-due message of a start-up costs what building it costs, not a user's wait.
 //
-//   bench_startup make FILE COUNT [none-due]   writes a generated data file
-//   bench_startup sql FILE COUNT               writes the same records as SQL for sqlite3
+//   bench_startup make FILE COUNT [none-due] [zanzibar]   writes a generated data file
+//   bench_startup sql FILE COUNT [none-due] [zanzibar]    writes the same records as SQL
+//                                                         for sqlite3
+//   (none-due: no item has a next due date; zanzibar: every 100th item's description ends
+//   with "ZanZibar", 1,000 hits at 100,000 items)
 //   bench_startup open FILE                    starts, shows the window, closes, ends
 //
 // "open" prints how long the program took from the close to the end of main (its exit).
@@ -123,18 +126,25 @@ int Open(int argc, char** argv, const QString& strDataFile)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && std::strcmp(argv[1], "make") == 0)
+    if (argc >= 4 && (std::strcmp(argv[1], "make") == 0 || std::strcmp(argv[1], "sql") == 0))
     {
         ItemStore store = MakeBenchStore(std::atoi(argv[3]), QString::fromLocal8Bit(argv[2]));
-        if (argc >= 5 && std::strcmp(argv[4], "none-due") == 0)
-            for (ItemRecord& item : store.m_items)
-                item.m_bHasNextDue = 0;
+        for (int a = 4; a < argc; ++a)
+        {
+            if (std::strcmp(argv[a], "none-due") == 0)
+                for (ItemRecord& item : store.m_items)
+                    item.m_bHasNextDue = 0;
+            // A keyword that every 100th item carries in its description, in mixed case.
+            if (std::strcmp(argv[a], "zanzibar") == 0)
+                for (int i = 0; i < store.GetItemCount(); i += 100)
+                    store.GetItem(i).m_strDescription += QStringLiteral(" ZanZibar");
+        }
+        if (std::strcmp(argv[1], "sql") == 0)
+            return WriteSql(store, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
         return store.Save() ? 0 : 1;
     }
-    if (argc >= 4 && std::strcmp(argv[1], "sql") == 0)
-        return WriteSql(MakeBenchStore(std::atoi(argv[3])), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "open") == 0)
         return Open(argc, argv, QString::fromLocal8Bit(argv[2]));
-    std::fprintf(stderr, "usage: bench_startup make FILE COUNT [none-due] | sql FILE COUNT | open FILE\n");
+    std::fprintf(stderr, "usage: bench_startup make|sql FILE COUNT [none-due] [zanzibar] | open FILE\n");
     return 2;
 }

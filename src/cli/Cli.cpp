@@ -431,35 +431,41 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
     const QString strFolded = c == u"find" ? FoldKeyword(cl.operands.front()) : QString();
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
 
-    ReadStore(store, [&] {
-        return store.ScanItems([&](int nIndex, const ItemRecord& item) {
-            sel.nCount = nIndex + 1;
-            bool bKeep;
-            if (c == u"show")
-                bKeep = std::find(wanted.begin(), wanted.end(), nIndex) != wanted.end();
-            else if (c == u"find")
-                bKeep = item.MatchesKeyword(strFolded); // as Find: deleted items too
-            else if (c == u"due")
-                bKeep = item.m_bDeleted == 0 && item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold;
-            else if (cl.bAll)
-                bKeep = true;
-            else if (cl.bDeleted)
-                bKeep = item.m_bDeleted != 0;
-            else if (cl.category)
-                bKeep = item.m_strCategory == *cl.category;
-            else
-                bKeep = item.m_bDeleted == 0;
-            if (!bKeep)
-                return;
-            if (c == u"ls" && !cl.bJson)
-            {
-                sel.lines += ListLine(nIndex, item);
-                return;
-            }
-            sel.indexes.push_back(nIndex);
-            sel.items.push_back(item);
+    // Whether the command prints an item; called on several threads at once.
+    auto keep = [&](int nIndex, const ItemRecord& item) {
+        if (c == u"show")
+            return std::find(wanted.begin(), wanted.end(), nIndex) != wanted.end();
+        if (c == u"find")
+            return item.MatchesKeyword(strFolded); // as Find: deleted items too
+        if (c == u"due")
+            return item.m_bDeleted == 0 && item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold;
+        if (cl.bAll)
+            return true;
+        if (cl.bDeleted)
+            return item.m_bDeleted != 0;
+        if (cl.category)
+            return item.m_strCategory == *cl.category;
+        return item.m_bDeleted == 0;
+    };
+    if (c == u"ls" && !cl.bJson)
+    {
+        // Every line is made as its item is read; no item is kept.
+        ReadStore(store, [&] {
+            return store.ScanItems([&](int nIndex, const ItemRecord& item) {
+                sel.nCount = nIndex + 1;
+                if (keep(nIndex, item))
+                    sel.lines += ListLine(nIndex, item);
+            });
         });
-    });
+        return sel;
+    }
+    std::vector<std::pair<int, ItemRecord>> found;
+    ReadStore(store, [&] { return store.CollectItems(keep, found, &sel.nCount); });
+    for (auto& [nIndex, item] : found)
+    {
+        sel.indexes.push_back(nIndex);
+        sel.items.push_back(std::move(item));
+    }
 
     if (c == u"due")
     {
