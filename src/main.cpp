@@ -8,6 +8,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(OrganizationName));
     QCoreApplication::setApplicationName(ApplicationName());
+    // Ties the window to its installed menu entry and icon (Wayland matches them by this name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tarnwick.Quillkeeper"));
 
     CQuillkeeperApp theApp;
     theApp.InitInstance();

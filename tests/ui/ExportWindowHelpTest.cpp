@@ -95,6 +95,7 @@ TEST_F(MainWindowTest, ExportIgnoresTheViewAndShowsEveryValue)
     dlg->close();
 }
 
+#ifdef QK_CLI_PATH
 TEST_F(MainWindowTest, TheCommandLineCompanionExportsTheSameBytes)
 {
     ItemRecord card = MakeItem("Credit Card", "Visa & <Co>", {{"Password", "s3cret"}, {"URL", "https://bank.example/?a=1&b=2"}});
@@ -123,6 +124,7 @@ TEST_F(MainWindowTest, TheCommandLineCompanionExportsTheSameBytes)
     }
     dlg->close();
 }
+#endif
 
 TEST_F(MainWindowTest, FailedExportsSayWhyAndAskNothingMore)
 {

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# check_install.sh CMAKE BUILD-FOLDER APP-ID "ICON-SIZES" PROGRAM...
+# Runs `cmake --install` into a fresh folder, then checks the programs, the desktop entry,
+# the icon sizes, the AppStream metainfo and the manual page that were installed.
+set -euo pipefail
+
+cmake=$1 build=$2 id=$3 sizes=$4
+shift 4
+programs=("$@")
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/qk-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+# A DESTDIR from the caller's environment would send the files elsewhere.
+env -u DESTDIR "$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+for program in "${programs[@]}"; do
+  [ -f "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] \
+    || fail "bin/$program missing or not executable"
+done
+
+# The menu entry: valid, and naming a program and an icon that were installed.
+desktop=$prefix/share/applications/$id.desktop
+if [ -f "$desktop" ]; then
+  out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
+  grep -qx "Icon=$id" "$desktop" || fail "$id.desktop: Icon is not $id"
+  exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  [ -f "$prefix/bin/$exec_program" ] && [ -x "$prefix/bin/$exec_program" ] \
+    || fail "$id.desktop: Exec=$exec_program is not in bin/"
+else
+  fail "share/applications/$id.desktop missing"
+fi
+
+# Every icon size: a PNG whose header gives that width and height, with an alpha channel.
+for size in $sizes; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  if [ ! -f "$png" ]; then
+    fail "${size}x${size} icon missing"
+    continue
+  fi
+  signature=$(od -An -tx1 -N8 "$png" | tr -d ' \n')
+  [ "$signature" = 89504e470d0a1a0a ] || fail "${size}x${size} icon is not a PNG"
+  # IHDR: width and height (4 bytes each, big-endian), bit depth, colour type (6: RGBA).
+  read -r w0 w1 w2 w3 h0 h1 h2 h3 _ colour <<<"$(od -An -tu1 -j16 -N10 "$png")"
+  width=$(( (w0 << 24) | (w1 << 16) | (w2 << 8) | w3 ))
+  height=$(( (h0 << 24) | (h1 << 16) | (h2 << 8) | h3 ))
+  [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] \
+    || fail "${size}x${size} icon is ${width}x${height}"
+  [ "$colour" -eq 6 ] || fail "${size}x${size} icon has no alpha channel (colour type $colour)"
+done
+
+# The metainfo on its own, then with the desktop entry it launches.
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+if [ -f "$metainfo" ]; then
+  out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+  out=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) || fail "appstreamcli validate-tree: $out"
+else
+  fail "share/metainfo/$id.metainfo.xml missing"
+fi
+
+# The command-line program's manual page: formats without a warning.
+for program in "${programs[@]}"; do
+  [ "$program" = quillkeeper-cli ] || continue
+  page=$prefix/share/man/man1/quillkeeper-cli.1
+  if [ -f "$page" ]; then
+    out=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1) && [ -z "$out" ] || fail "groff: $out"
+    read -r first_line <"$page"
+    [[ $first_line == ".TH QUILLKEEPER-CLI 1 "* ]] || fail "quillkeeper-cli.1 does not start with .TH"
+  else
+    fail "share/man/man1/quillkeeper-cli.1 missing"
+  fi
+  "$prefix/bin/quillkeeper-cli" --version >/dev/null || fail "installed quillkeeper-cli --version failed"
+done
+
+[ "$failed" -eq 0 ] && echo "install tree in order: ${programs[*]}"
+exit "$failed"
