@@ -236,7 +236,7 @@ public:
         {
             termios quiet = saved;
             quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            ::tcsetattr(m_fd, TCSAFLUSH, &quiet);
+            ::tcsetattr(m_fd, TCSANOW, &quiet); // an answer typed ahead is kept
         }
         QByteArray line;
         bool bEnded = false;
@@ -256,7 +256,7 @@ public:
             line.append(c);
         }
         if (bTerminal)
-            ::tcsetattr(m_fd, TCSAFLUSH, &saved);
+            ::tcsetattr(m_fd, TCSANOW, &saved);
         Say(QStringLiteral("\n"));
         if (!bEnded)
             return std::nullopt;

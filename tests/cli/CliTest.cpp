@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,41 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithStatusTwo)
     }
     EXPECT_EQ(ReadAll(Path("cut.dat")), bytes);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter("damaged").size(), 0);
+}
+
+// The question of a guarded file is asked on the terminal (script(1) gives the program one),
+// again after a wrong answer, with a-z matching either case; the end of input gives up.
+TEST_F(CliTest, AGuardedFileIsReadOnceItsQuestionIsAnsweredOnTheTerminal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        GTEST_SKIP() << "script(1) is not installed";
+    ItemStore guarded = Loaded();
+    guarded.m_strFilePath = Path("guarded.dat");
+    guarded.m_bSecurityEnabled = 1;
+    guarded.m_strSecurityQuestion = QStringLiteral("Name of the first pet?");
+    guarded.m_strSecurityAnswer = QStringLiteral("Rex");
+    ASSERT_TRUE(guarded.Save());
+
+    auto onTerminal = [&](const QByteArray& typed) {
+        QProcess process;
+        process.setProcessEnvironment(m_env);
+        process.start(QStringLiteral("script"),
+                      {"-qec", QStringLiteral("exec " QK_CLI_PATH " --file %1 show 1 --reveal").arg(Path("guarded.dat")),
+                       "/dev/null"});
+        process.write(typed);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return std::make_pair(process.exitCode(), process.readAllStandardOutput());
+    };
+    const auto [nAnswered, answered] = onTerminal("wrong\nrex\n");
+    EXPECT_EQ(nAnswered, 0);
+    EXPECT_EQ(answered.count("Name of the first pet?"), 2);
+    EXPECT_TRUE(answered.contains("Password: s3cret")) << answered.constData();
+
+    const auto [nGivenUp, givenUp] = onTerminal("wrong\n");
+    EXPECT_EQ(nGivenUp, 2);
+    EXPECT_TRUE(givenUp.contains("the security question was not answered")) << givenUp.constData();
+    EXPECT_FALSE(givenUp.contains("s3cret"));
 }
 
 TEST_F(CliTest, FindsTheWindowProgramsDataFile)
