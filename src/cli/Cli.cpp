@@ -64,14 +64,22 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.\n";
 
-class CUsageError
+// What went wrong, for standard error.
+class CFailure
 {
 public:
-    explicit CUsageError(QString strMessage) : m_strMessage(std::move(strMessage)) {}
+    explicit CFailure(QString strMessage) : m_strMessage(std::move(strMessage)) {}
     const QString& Message() const { return m_strMessage; }
 
 private:
     QString m_strMessage;
+};
+
+// A command line that asks for what cannot be done.
+class CUsageError : public CFailure
+{
+public:
+    using CFailure::CFailure;
 };
 
 // Bytes to a stdio stream, for the renderers.
@@ -369,16 +377,6 @@ void PrintSelection(const ItemStore& store, const Selection& sel, const CommandL
     std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), out);
 }
 
-class CFailure
-{
-public:
-    explicit CFailure(QString strMessage) : m_strMessage(std::move(strMessage)) {}
-    const QString& Message() const { return m_strMessage; }
-
-private:
-    QString m_strMessage;
-};
-
 // Reads the whole data file in one pass over one open file (Load, or a scan): a save of the
 // window program renames a new file into place and cannot change what this open reads.
 template <typename Read>
@@ -578,10 +576,6 @@ int RunCli(const QStringList& args, std::FILE* out, std::FILE* err)
     try
     {
         nStatus = RunCommand(cl, out);
-    }
-    catch (const CUsageError& e)
-    {
-        return fail(e.Message());
     }
     catch (const CFailure& e)
     {

@@ -870,6 +870,13 @@ struct FileCloser
     int fd;
     ~FileCloser() { ::close(fd); }
 };
+
+// A file that memory cannot hold is a damaged file, whatever its size allowed.
+StoreReadError OutOfMemoryError()
+{
+    return StoreReadError(StoreReadError::Kind::OutOfMemory,
+                          QStringLiteral("There is not enough memory to read the data file."));
+}
 } // namespace
 
 void ItemStore::ReadFrom(Reader& r)
@@ -897,9 +904,7 @@ void ItemStore::ReadFrom(Reader& r)
     }
     catch (const std::bad_alloc&)
     {
-        // A file that memory cannot hold is a damaged file, whatever its size allowed.
-        throw StoreReadError(StoreReadError::Kind::OutOfMemory,
-                             QStringLiteral("There is not enough memory to read the data file."));
+        throw OutOfMemoryError();
     }
 }
 
@@ -928,7 +933,7 @@ void ItemStore::ReadAfterItems(Reader& r)
     // Anything after the security flag is ignored.
 }
 
-bool ItemStore::Load()
+bool ItemStore::ReadOpenFile(const std::function<void(Reader&)>& read)
 {
     qint64 nSize = 0;
     const int fd = OpenDataFile(m_strFilePath, nSize);
@@ -939,42 +944,38 @@ bool ItemStore::Load()
     }
     const FileCloser closer{fd};
     Reader r(fd, nSize, m_strFilePath);
-    ReadFrom(r);
+    read(r);
     return true;
+}
+
+bool ItemStore::Load()
+{
+    return ReadOpenFile([this](Reader& r) { ReadFrom(r); });
 }
 
 bool ItemStore::ScanItems(const std::function<void(int, const ItemRecord&)>& visit)
 {
-    qint64 nSize = 0;
-    const int fd = OpenDataFile(m_strFilePath, nSize);
-    if (fd < 0)
-    {
-        SetStockContent();
-        return false;
-    }
-    const FileCloser closer{fd};
-    Reader r(fd, nSize, m_strFilePath);
-    m_items.clear();
-    m_read = ReadProgress{};
-    m_read.bComplete = false;
-    try
-    {
-        Reader::InternCache names;
-        const quint32 nItems = r.Count(kMinItemBytes);
-        ItemRecord item;
-        for (quint32 i = 0; i < nItems; ++i)
+    return ReadOpenFile([&](Reader& r) {
+        m_items.clear();
+        m_read = ReadProgress{};
+        m_read.bComplete = false;
+        try
         {
-            ReadItem<true>(r, names, item);
-            visit(static_cast<int>(i), item);
+            Reader::InternCache names;
+            const quint32 nItems = r.Count(kMinItemBytes);
+            ItemRecord item;
+            for (quint32 i = 0; i < nItems; ++i)
+            {
+                ReadItem<true>(r, names, item);
+                visit(static_cast<int>(i), item);
+            }
+            ReadAfterItems(r);
         }
-        ReadAfterItems(r);
-    }
-    catch (const std::bad_alloc&)
-    {
-        throw StoreReadError(StoreReadError::Kind::OutOfMemory,
-                             QStringLiteral("There is not enough memory to read the data file."));
-    }
-    return true;
+        catch (const std::bad_alloc&)
+        {
+            throw OutOfMemoryError();
+        }
+    });
 }
 
 bool ItemStore::CollectItems(const std::function<bool(int, const ItemRecord&)>& keep,

@@ -125,6 +125,8 @@ private:
         bool bSecurityAnswer = false; // the security answer was read
     };
 
+    // Opens the data file as Load does and hands its reader to read; false when it cannot.
+    bool ReadOpenFile(const std::function<void(datafile::Reader&)>& read);
     void ReadFrom(datafile::Reader& r);
     void ReadAfterItems(datafile::Reader& r);
     void WriteTo(datafile::Writer& w) const;

@@ -100,6 +100,17 @@ protected:
         return store;
     }
 
+    // guarded.dat: the same items behind a security question whose answer is "Rex".
+    void WriteGuarded(const QString& strQuestion) const
+    {
+        ItemStore guarded = Loaded();
+        guarded.m_strFilePath = Path("guarded.dat");
+        guarded.m_bSecurityEnabled = 1;
+        guarded.m_strSecurityQuestion = strQuestion;
+        guarded.m_strSecurityAnswer = QStringLiteral("Rex");
+        ASSERT_TRUE(guarded.Save());
+    }
+
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
 };
@@ -238,12 +249,7 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithStatusTwo)
         cut.write(bytes);
     }
     // A guarded file, read without a terminal to answer its question on.
-    ItemStore guarded = Loaded();
-    guarded.m_strFilePath = Path("guarded.dat");
-    guarded.m_bSecurityEnabled = 1;
-    guarded.m_strSecurityQuestion = QStringLiteral("Pet?");
-    guarded.m_strSecurityAnswer = QStringLiteral("Rex");
-    ASSERT_TRUE(guarded.Save());
+    WriteGuarded(QStringLiteral("Pet?"));
 
     struct Case
     {
@@ -286,12 +292,7 @@ TEST_F(CliTest, AGuardedFileIsReadOnceItsQuestionIsAnsweredOnTheTerminal)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
         GTEST_SKIP() << "script(1) is not installed";
-    ItemStore guarded = Loaded();
-    guarded.m_strFilePath = Path("guarded.dat");
-    guarded.m_bSecurityEnabled = 1;
-    guarded.m_strSecurityQuestion = QStringLiteral("Name of the first pet?");
-    guarded.m_strSecurityAnswer = QStringLiteral("Rex");
-    ASSERT_TRUE(guarded.Save());
+    WriteGuarded(QStringLiteral("Name of the first pet?"));
 
     auto onTerminal = [&](const QByteArray& typed) {
         QProcess process;
