@@ -426,7 +426,23 @@ TEST(DataFile, AScanSeesWhatALoadReads)
     const QByteArray eightBit = Le32(1) + Hex("0180") + Hex("02E961") + Le32(0) + Le32(0) + // 8-bit texts
                                 Le32(1) + Hex("03414243") + Hex("026263") + Le32(5) + Hex("00") +
                                 Le32(1) + Hex("0178") + Le32(0) + Hex("0000000000") + Le32(0);
-    for (const QByteArray& bytes : {written.Serialize(), eightBit})
+    // Short texts and fields lists that shrink and grow from one item to the next, small enough
+    // to cut at every byte.
+    ItemStore compact(path);
+    for (int nFields : {3, 0, 2})
+    {
+        ItemRecord item;
+        item.m_strCategory = QStringLiteral("Cards");
+        item.m_strSummary = QString(nFields, u'\x5A3C');
+        item.m_bHasNextDue = 1;
+        for (int f = 0; f < nFields; ++f)
+            item.m_fields.push_back({QStringLiteral("L"), QString(f + 1, u'v')});
+        item.m_strDescription = QString(nFields, u'd');
+        compact.AddItem(item);
+    }
+    compact.SetCategories({QStringLiteral("Cards")});
+
+    for (const QByteArray& bytes : {written.Serialize(), eightBit, compact.Serialize()})
     {
         WriteAll(path, bytes);
         ItemStore loaded(path);
@@ -441,22 +457,23 @@ TEST(DataFile, AScanSeesWhatALoadReads)
         EXPECT_TRUE(scanned.m_items.empty());
         scanned.m_items = seen;
         ExpectSamePersisted(scanned, loaded);
+    }
 
-        for (qsizetype cut = 0; cut < bytes.size(); ++cut)
+    const QByteArray bytes = compact.Serialize();
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut)
+    {
+        WriteAll(path, bytes.left(cut));
+        ItemStore a(path);
+        ItemStore b(path);
+        const StoreReadError loadError = LoadError(a);
+        try
         {
-            WriteAll(path, bytes.left(cut));
-            ItemStore a(path);
-            ItemStore b(path);
-            const StoreReadError loadError = LoadError(a);
-            try
-            {
-                b.ScanItems([](int, const ItemRecord&) {});
-                ADD_FAILURE() << "a scan of " << cut << " bytes read to the end";
-            }
-            catch (const StoreReadError& e)
-            {
-                EXPECT_EQ(e.GetKind(), loadError.GetKind()) << cut;
-            }
+            b.ScanItems([](int, const ItemRecord&) {});
+            ADD_FAILURE() << "a scan of " << cut << " bytes read to the end";
+        }
+        catch (const StoreReadError& e)
+        {
+            EXPECT_EQ(e.GetKind(), loadError.GetKind()) << cut;
         }
     }
     ItemStore missing(dir.filePath("missing.dat"));
