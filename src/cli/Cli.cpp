@@ -314,8 +314,8 @@ QJsonValue DateValue(Timestamp t)
 struct Selection
 {
     std::vector<int> indexes;
-    std::vector<ItemRecord> items;
-    QByteArray lines; // ls without --json: its lines, made while reading
+    std::vector<ItemRecord> items; // whole, or for lines only what the due check reads
+    std::vector<QByteArray> lines; // ls, find and due without --json: made while reading
     int nCount = 0;   // items in the data file
     QString strMissing; // show: the first index asked for that the file does not hold
 };
@@ -371,10 +371,8 @@ void PrintSelection(const ItemStore& store, const Selection& sel, const CommandL
             WriteItemText(output, item, !cl.bReveal);
         return;
     }
-    QByteArray lines = sel.lines;
-    for (size_t k = 0; k < sel.items.size(); ++k)
-        lines += ListLine(sel.indexes[k], sel.items[k]);
-    std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), out);
+    for (const QByteArray& line : sel.lines)
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), out);
 }
 
 // Reads the whole data file in one pass over one open file (Load, or a scan): a save of the
@@ -409,7 +407,8 @@ void ReadStore(ItemStore& store, Read read)
 }
 
 // Reads the data file once, item by item, keeping what the command prints: no item is kept
-// that is not printed, so a search of a large file costs little more than reading it.
+// that is not printed, and for a line only the line, so a search of a large file costs little
+// more than reading it.
 Selection SelectItems(ItemStore& store, const CommandLine& cl)
 {
     Selection sel;
@@ -429,7 +428,7 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
     const QString strFolded = c == u"find" ? FoldKeyword(cl.operands.front()) : QString();
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
 
-    // Whether the command prints an item; called on several threads at once.
+    // Whether the command prints an item.
     auto keep = [&](int nIndex, const ItemRecord& item) {
         if (c == u"show")
             return std::find(wanted.begin(), wanted.end(), nIndex) != wanted.end();
@@ -445,25 +444,28 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
             return item.m_strCategory == *cl.category;
         return item.m_bDeleted == 0;
     };
-    if (c == u"ls" && !cl.bJson)
-    {
-        // Every line is made as its item is read; no item is kept.
-        ReadStore(store, [&] {
-            return store.ScanItems([&](int nIndex, const ItemRecord& item) {
-                sel.nCount = nIndex + 1;
-                if (keep(nIndex, item))
-                    sel.lines += ListLine(nIndex, item);
-            });
+    const bool bLines = !cl.bJson && c != u"show";
+    ReadStore(store, [&] {
+        return store.ScanItems([&](int nIndex, const ItemRecord& item) {
+            sel.nCount = nIndex + 1;
+            if (!keep(nIndex, item))
+                return;
+            sel.indexes.push_back(nIndex);
+            if (!bLines)
+            {
+                sel.items.push_back(item);
+                return;
+            }
+            // Only the line is printed: its texts are not kept.
+            ItemRecord brief;
+            brief.m_bDeleted = item.m_bDeleted;
+            brief.m_strCategory = item.m_strCategory;
+            brief.m_bHasNextDue = item.m_bHasNextDue;
+            brief.m_tNextDue = item.m_tNextDue;
+            sel.items.push_back(std::move(brief));
+            sel.lines.push_back(ListLine(nIndex, item));
         });
-        return sel;
-    }
-    std::vector<std::pair<int, ItemRecord>> found;
-    ReadStore(store, [&] { return store.CollectItems(keep, found, &sel.nCount); });
-    for (auto& [nIndex, item] : found)
-    {
-        sel.indexes.push_back(nIndex);
-        sel.items.push_back(std::move(item));
-    }
+    });
 
     if (c == u"due")
     {
@@ -476,6 +478,8 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
             {
                 due.indexes.push_back(sel.indexes[k]);
                 due.items.push_back(std::move(sel.items[k]));
+                if (bLines)
+                    due.lines.push_back(std::move(sel.lines[k]));
             }
         }
         return due;

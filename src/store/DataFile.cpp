@@ -978,20 +978,6 @@ bool ItemStore::ScanItems(const std::function<void(int, const ItemRecord&)>& vis
     });
 }
 
-bool ItemStore::CollectItems(const std::function<bool(int, const ItemRecord&)>& keep,
-                             std::vector<std::pair<int, ItemRecord>>& found, int* pnItemCount)
-{
-    found.clear();
-    if (pnItemCount)
-        *pnItemCount = 0;
-    return ScanItems([&](int nIndex, const ItemRecord& item) {
-        if (pnItemCount)
-            *pnItemCount = nIndex + 1;
-        if (keep(nIndex, item))
-            found.emplace_back(nIndex, item);
-    });
-}
-
 bool ItemStore::Save(QString* pstrError) const
 {
     auto fail = [&](int err) {

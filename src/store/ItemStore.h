@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 // A data file that opened but could not be read to its end, or holds what no file we write
@@ -53,10 +52,6 @@ public:
     // and security settings) is kept. m_items is left empty. For a reader that looks at every
     // item once, in a fraction of the memory and time.
     bool ScanItems(const std::function<void(int, const ItemRecord&)>& visit);
-    // Reads the data file as ScanItems does and gives the items for which keep is true, with
-    // their indexes, in stored order, and the number of items the file holds.
-    bool CollectItems(const std::function<bool(int, const ItemRecord&)>& keep,
-                      std::vector<std::pair<int, ItemRecord>>& found, int* pnItemCount = nullptr);
     // Writes the whole store through a temporary file renamed over the data file. On failure
     // returns false, leaves the previous file as it was and, when asked, gives the reason;
     // only when the folder cannot be synced after the rename is the new file already in place.
