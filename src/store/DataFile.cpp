@@ -20,6 +20,7 @@
 #include <future>
 #include <new>
 #include <system_error>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +89,17 @@ void ReserveFor(std::vector<T>& v, quint32 nCount, qint64 nLeft)
     v.reserve(std::min<size_t>(nCount, static_cast<size_t>(nLeft) / sizeof(T)));
 }
 
+// Asks for large pages for the 2 MiB pages that lie wholly inside the memory: one fault each
+// instead of 512 when it is first written.
+void AdviseLargePages(void* p, size_t nBytes)
+{
+    constexpr quintptr kLarge = quintptr(2) << 20;
+    const quintptr begin = (reinterpret_cast<quintptr>(p) + kLarge - 1) & ~(kLarge - 1);
+    const quintptr end = (reinterpret_cast<quintptr>(p) + nBytes) & ~(kLarge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // Grows a vector whose elements are being read, to at most the count the file declared.
 template <typename T>
 void Grow(std::vector<T>& v, quint32 nCount)
@@ -154,11 +166,38 @@ public:
     }
 
 private:
-    static constexpr qsizetype kBlockUnits = qsizetype(1) << 20; // 2 MiB
+    // A block is one 2 MiB page of the processor's large pages, header included: the kernel
+    // then hands a block out in one fault instead of 512 (texts of 60 MB took 15,000 faults).
+    static constexpr size_t kBlockBytes = size_t(2) << 20;
+    static constexpr qsizetype kHeaderBytes =
+        qsizetype(alignof(QTypedArrayData<char16_t>::AlignmentDummy) > sizeof(QArrayData)
+                      ? alignof(QTypedArrayData<char16_t>::AlignmentDummy)
+                      : sizeof(QArrayData));
+    static constexpr qsizetype kBlockUnits = (qsizetype(kBlockBytes) - kHeaderBytes) / 2;
 
     void NewBlock(qsizetype nUnits)
     {
         Release();
+        if (nUnits <= kBlockUnits)
+        {
+            // Aligned so that the block is one large page. The header is Qt's own layout, and
+            // the strings free the block with free(), as they free any string's memory.
+            void* p = nullptr;
+            if (::posix_memalign(&p, kBlockBytes, kBlockBytes) != 0)
+                throw std::bad_alloc();
+            ::madvise(p, kBlockBytes, MADV_HUGEPAGE); // a hint: small pages work as well
+            auto* pHeader = new (p) QTypedArrayData<char16_t>;
+            pHeader->ref_.storeRelaxed(1);
+            pHeader->flags = QArrayData::ArrayOptions();
+            pHeader->alloc = kBlockUnits;
+            char16_t* pData = QTypedArrayData<char16_t>::dataStart(
+                pHeader, alignof(QTypedArrayData<char16_t>::AlignmentDummy));
+            Q_ASSERT(reinterpret_cast<char*>(pData) - static_cast<char*>(p) == kHeaderBytes);
+            m_pHeader = pHeader;
+            m_pNext = pData;
+            m_nLeft = kBlockUnits;
+            return;
+        }
         auto [pHeader, pData] = QTypedArrayData<char16_t>::allocate(nUnits);
         if (!pHeader)
             throw std::bad_alloc();
@@ -893,6 +932,7 @@ void ItemStore::ReadFrom(Reader& r)
         if (m_items.size() > nItems)
             m_items.erase(m_items.begin() + nItems, m_items.end());
         ReserveFor(m_items, nItems, r.Left());
+        AdviseLargePages(m_items.data(), m_items.capacity() * sizeof(ItemRecord));
         for (quint32 i = 0; i < nItems; ++i)
         {
             ItemRecord item;
