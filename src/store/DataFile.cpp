@@ -547,10 +547,10 @@ public:
     }
 
     // Bytes already in the file's form, after what was written so far.
-    void Raw(const QByteArray& bytes)
+    void Raw(const std::vector<char>& bytes)
     {
         Flush();
-        Emit(bytes.constData(), bytes.size());
+        Emit(bytes.data(), static_cast<qint64>(bytes.size()));
     }
 
     // Always the tagged 16-bit form with the shortest length prefix.
@@ -573,15 +573,44 @@ public:
         WriteString(text, bScrambled);
     }
 
+    // A scrambled text whose scramble may wait for others, to be run side by side with them
+    // (each is a chain through its own units). The text must stay as it is until the writer
+    // hands its window on: the texts of a store that is being saved.
+    void ScrambledLater(const QString& text)
+    {
+        const qint64 bytes = StringBytes(text);
+        if (bytes > static_cast<qint64>(m_window.size()))
+        {
+            String(text, true);
+            return;
+        }
+        Room(bytes);
+        const qsizetype n = text.size();
+        WritePrefix(static_cast<quint64>(n));
+        m_pending.push_back({reinterpret_cast<const char16_t*>(text.utf16()), n, m_p});
+        m_p += 2 * n;
+        if (m_pending.size() >= kPendingJobs)
+            RunPending();
+    }
+
 private:
+    static constexpr size_t kPendingJobs = 64;
+
     void Room(qint64 n)
     {
         if (m_window.data() + m_window.size() - m_p < n)
             Flush();
     }
 
+    void RunPending()
+    {
+        ScrambleManyToBytes(m_pending.data(), static_cast<qsizetype>(m_pending.size()));
+        m_pending.clear();
+    }
+
     void Flush()
     {
+        RunPending();
         Emit(m_window.data(), m_p - m_window.data());
         m_p = m_window.data();
     }
@@ -595,6 +624,31 @@ private:
     void WriteString(const QString& text, bool bScrambled)
     {
         const quint64 n = static_cast<quint64>(text.size());
+        WritePrefix(n);
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+        const qsizetype count = static_cast<qsizetype>(n);
+        if (bScrambled)
+        {
+            ScrambleToBytes(units, count, m_p);
+        }
+        else if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+        {
+            std::memcpy(m_p, units, static_cast<size_t>(count) * 2);
+        }
+        else
+        {
+            for (qsizetype i = 0; i < count; ++i)
+            {
+                m_p[2 * i] = static_cast<char>(units[i] & 0xFF);
+                m_p[2 * i + 1] = static_cast<char>(units[i] >> 8);
+            }
+        }
+        m_p += 2 * count;
+    }
+
+    // The tag and the shortest length prefix for n units.
+    void WritePrefix(quint64 n)
+    {
         *m_p++ = '\xFF';
         Put(0xFFFE, 2);
         if (n < 0xFF)
@@ -622,25 +676,6 @@ private:
                 }
             }
         }
-        const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
-        const qsizetype count = static_cast<qsizetype>(n);
-        if (bScrambled)
-        {
-            ScrambleToBytes(units, count, m_p);
-        }
-        else if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-        {
-            std::memcpy(m_p, units, static_cast<size_t>(count) * 2);
-        }
-        else
-        {
-            for (qsizetype i = 0; i < count; ++i)
-            {
-                m_p[2 * i] = static_cast<char>(units[i] & 0xFF);
-                m_p[2 * i + 1] = static_cast<char>(units[i] >> 8);
-            }
-        }
-        m_p += 2 * count;
     }
 
     void Le(quint64 v, int bytes)
@@ -657,6 +692,7 @@ private:
 
     std::vector<char> m_window;
     char* m_p;
+    std::vector<ScrambleJob> m_pending; // scrambles not yet run, into the window
     Sink m_sink;
     bool m_bOk = true;
 };
@@ -734,32 +770,36 @@ namespace
 
 void WriteItem(Writer& w, const ItemRecord& item)
 {
+    // The item's texts stay in the store for the whole save.
     w.String(item.m_strCategory, false);
-    w.String(item.m_strSummary, true);
+    w.ScrambledLater(item.m_strSummary);
     w.I32(item.m_bHasNextDue);
     w.Time(item.m_tNextDue);
     w.U32(static_cast<quint32>(item.m_fields.size()));
     for (const LabeledField& field : item.m_fields)
     {
         w.String(field.m_strLabel, false);
-        w.String(field.m_strValue, true);
+        w.ScrambledLater(field.m_strValue);
     }
     w.Time(item.m_tCreated);
-    w.String(item.m_strDescription, true);
+    w.ScrambledLater(item.m_strDescription);
 }
 
 // The bytes of items [nBegin, nEnd), as they stand in the file.
-QByteArray RenderItems(const std::vector<ItemRecord>& items, size_t nBegin, size_t nEnd)
+// Renders the items into bytes, which keeps its memory from one block to the next: memory
+// the kernel has to hand out afresh costs more than rendering into it.
+void RenderItems(const std::vector<ItemRecord>& items, size_t nBegin, size_t nEnd, std::vector<char>& bytes)
 {
-    QByteArray bytes;
-    Writer w([&bytes](const char* p, qint64 n) {
-        bytes.append(p, static_cast<qsizetype>(n));
-        return true;
-    });
+    bytes.clear();
+    Writer w(
+        [&bytes](const char* p, qint64 n) {
+            bytes.insert(bytes.end(), p, p + n);
+            return true;
+        },
+        qint64(64) << 10);
     for (size_t i = nBegin; i < nEnd; ++i)
         WriteItem(w, items[i]);
     w.Finish();
-    return bytes;
 }
 
 // Scrambling is a chain through each text, unit by unit, so a large store is written by two
@@ -770,16 +810,23 @@ void WriteItems(Writer& w, const std::vector<ItemRecord>& items)
 {
     constexpr size_t kBlockItems = 8192;
     const size_t n = items.size();
+    std::vector<char> rendered;
+    if (n > kBlockItems)
+    {
+        rendered.reserve(size_t(8) << 20);
+        AdviseLargePages(rendered.data(), rendered.capacity());
+    }
     for (size_t nBegin = 0; nBegin < n; nBegin += 2 * kBlockItems)
     {
         const size_t nMid = std::min(n, nBegin + kBlockItems);
         const size_t nEnd = std::min(n, nBegin + 2 * kBlockItems);
-        std::future<QByteArray> odd;
+        std::future<void> odd;
         if (nMid < nEnd)
         {
             try
             {
-                odd = std::async(std::launch::async, RenderItems, std::cref(items), nMid, nEnd);
+                odd = std::async(std::launch::async, RenderItems, std::cref(items), nMid, nEnd,
+                                 std::ref(rendered));
             }
             catch (const std::system_error&)
             {
@@ -789,7 +836,10 @@ void WriteItems(Writer& w, const std::vector<ItemRecord>& items)
         for (size_t i = nBegin; i < nMid; ++i)
             WriteItem(w, items[i]);
         if (odd.valid())
-            w.Raw(odd.get());
+        {
+            odd.get();
+            w.Raw(rendered);
+        }
         else
             for (size_t i = nMid; i < nEnd; ++i)
                 WriteItem(w, items[i]);

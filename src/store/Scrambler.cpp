@@ -1,5 +1,7 @@
 #include "Scrambler.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -45,15 +47,82 @@ inline void StoreLe(char* p, quint16 v)
 }
 } // namespace
 
-void ScrambleToBytes(const char16_t* in, qsizetype n, char* out)
+namespace
 {
-    quint16 s = Seed(n);
+// Scrambles n units from the chain's state s on.
+void ScrambleChain(const char16_t* in, qsizetype n, char* out, quint16 s)
+{
     for (qsizetype i = 0; i < n; ++i)
     {
         const quint16 u = RotateRight(in[i], Rotation(s));
         StoreLe(out + 2 * i, u);
         s = static_cast<quint16>(s + u);
     }
+}
+} // namespace
+
+void ScrambleToBytes(const char16_t* in, qsizetype n, char* out)
+{
+    ScrambleChain(in, n, out, Seed(n));
+}
+
+void ScrambleManyToBytes(const ScrambleJob* jobs, qsizetype nJobs)
+{
+    // Four lanes, each working through one text; a lane that ends takes the next text. The
+    // lanes advance together by as many units as the shortest has left, so the four chains
+    // overlap in the processor. Once no text is waiting, the lanes finish one by one.
+    constexpr int kLanes = 8;
+    const char16_t* in[kLanes];
+    char* out[kLanes];
+    qsizetype left[kLanes];
+    quint16 state[kLanes];
+    qsizetype nNext = 0;
+    auto refill = [&](int k) {
+        while (nNext < nJobs && jobs[nNext].n <= 0)
+            ++nNext;
+        if (nNext == nJobs)
+            return false;
+        const ScrambleJob& job = jobs[nNext++];
+        in[k] = job.in;
+        out[k] = job.out;
+        left[k] = job.n;
+        state[k] = Seed(job.n);
+        return true;
+    };
+    int nActive = 0;
+    while (nActive < kLanes && refill(nActive))
+        ++nActive;
+    while (nActive == kLanes)
+    {
+        const qsizetype step = *std::min_element(left, left + kLanes);
+        for (qsizetype i = 0; i < step; ++i)
+        {
+            for (int k = 0; k < kLanes; ++k)
+            {
+                const quint16 u = RotateRight(in[k][i], Rotation(state[k]));
+                StoreLe(out[k] + 2 * i, u);
+                state[k] = static_cast<quint16>(state[k] + u);
+            }
+        }
+        for (int k = 0; k < nActive; ++k)
+        {
+            in[k] += step;
+            out[k] += 2 * step;
+            left[k] -= step;
+            if (left[k] == 0 && !refill(k))
+            {
+                // No text waits: the last lane takes this one's place.
+                --nActive;
+                in[k] = in[nActive];
+                out[k] = out[nActive];
+                left[k] = left[nActive];
+                state[k] = state[nActive];
+                --k;
+            }
+        }
+    }
+    for (int k = 0; k < nActive; ++k)
+        ScrambleChain(in[k], left[k], out[k], state[k]);
 }
 
 #if defined(__SSE2__) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN

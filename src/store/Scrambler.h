@@ -17,3 +17,13 @@ inline QString UnscrambleText(const QString& scrambled)
 // unscramble n little-endian units into memory, in one pass each.
 void ScrambleToBytes(const char16_t* in, qsizetype n, char* outLittleEndian);
 void UnscrambleFromBytes(const char* inLittleEndian, qsizetype n, char16_t* out);
+
+// Several texts scrambled at once, each as ScrambleToBytes would: a text's scramble is one
+// chain through its units, so the chains of different texts are run side by side.
+struct ScrambleJob
+{
+    const char16_t* in;
+    qsizetype n;
+    char* out;
+};
+void ScrambleManyToBytes(const ScrambleJob* jobs, qsizetype nJobs);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 TEST(Scrambler, RoundTripsEveryTextAndNeverWritesUnitZero)
 {
     const QString texts[] = {
@@ -67,4 +70,43 @@ TEST(Scrambler, RoundTripsRandomUnitsAtEveryLengthAroundTheBlockSize)
     for (int u = 1; u <= 0xFFFF; ++u)
         all[u - 1] = QChar(static_cast<char16_t>(u));
     EXPECT_EQ(UnscrambleText(ScrambleText(all)), all);
+}
+
+// Texts scrambled side by side give each text's own bytes, whatever their lengths and order:
+// empty ones, fewer texts than lanes, lanes refilled as texts end, one long text left last.
+TEST(Scrambler, ManyTextsAtOnceGiveEachTextsOwnBytes)
+{
+    std::uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::vector<std::vector<int>> sets = {
+        {}, {0}, {5}, {3, 0, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 0, 40, 0, 1},
+        {2000, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {30, 15, 15, 15, 15, 15, 150, 30, 15, 15, 15, 150}};
+    for (const std::vector<int>& lengths : sets)
+    {
+        std::vector<QString> texts;
+        for (int n : lengths)
+        {
+            QString text(n, Qt::Uninitialized);
+            for (qsizetype i = 0; i < n; ++i)
+                text[i] = QChar(static_cast<char16_t>(1 + next() % 0xFFFF));
+            texts.push_back(text);
+        }
+        std::vector<QByteArray> outs;
+        std::vector<ScrambleJob> jobs;
+        for (const QString& text : texts)
+            outs.emplace_back(text.size() * 2 + 2, '\x55'); // two guard bytes
+        for (size_t k = 0; k < texts.size(); ++k)
+            jobs.push_back({reinterpret_cast<const char16_t*>(texts[k].utf16()), texts[k].size(), outs[k].data()});
+        ScrambleManyToBytes(jobs.data(), static_cast<qsizetype>(jobs.size()));
+        for (size_t k = 0; k < texts.size(); ++k)
+        {
+            QByteArray expected(texts[k].size() * 2, Qt::Uninitialized);
+            ScrambleToBytes(reinterpret_cast<const char16_t*>(texts[k].utf16()), texts[k].size(), expected.data());
+            EXPECT_EQ(outs[k].left(expected.size()), expected) << "text " << k << " of " << lengths.size();
+            EXPECT_EQ(outs[k].right(2), "\x55\x55") << "text " << k;
+        }
+    }
 }
