@@ -80,10 +80,11 @@ inline void CheckAvailable(quint64 nBytes)
 // once, as a failed allocation would later. Otherwise there is room at once for as many as
 // the bytes left in the file would fill at the elements' size in memory: the whole count of
 // any real file, while a count alone never claims more memory than the file has bytes.
-template <typename T>
-void ReserveFor(std::vector<T>& v, quint32 nCount, qint64 nLeft)
+template <typename Vector>
+void ReserveFor(Vector& v, quint32 nCount, qint64 nLeft)
 {
-    if (nCount <= v.capacity())
+    using T = typename Vector::value_type;
+    if (nCount <= static_cast<size_t>(v.capacity()))
         return;
     CheckAvailable(quint64{nCount} * sizeof(T));
     v.reserve(std::min<size_t>(nCount, static_cast<size_t>(nLeft) / sizeof(T)));
@@ -101,17 +102,18 @@ void AdviseLargePages(void* p, size_t nBytes)
 }
 
 // Grows a vector whose elements are being read, to at most the count the file declared.
-template <typename T>
-void Grow(std::vector<T>& v, quint32 nCount)
+template <typename Vector>
+void Grow(Vector& v, quint32 nCount)
 {
-    const size_t n = std::min<size_t>(nCount, std::max<size_t>(16, 2 * v.capacity()));
+    using T = typename Vector::value_type;
+    const size_t n = std::min<size_t>(nCount, std::max<size_t>(16, 2 * static_cast<size_t>(v.capacity())));
     CheckAvailable(n * sizeof(T));
     v.reserve(n);
 }
 
 // Appends an element read, the vector growing as elements arrive rather than for the count.
-template <typename T>
-void Append(std::vector<T>& v, T&& value, quint32 nCount)
+template <typename Vector, typename T>
+void Append(Vector& v, T&& value, quint32 nCount)
 {
     if (v.size() == v.capacity()) [[unlikely]]
         Grow(v, nCount);

@@ -3,6 +3,7 @@
 #include "Timestamp.h"
 
 #include <QString>
+#include <QVarLengthArray>
 #include <vector>
 
 // One label/value line of an item.
@@ -14,6 +15,10 @@ struct LabeledField
     bool operator==(const LabeledField&) const = default;
 };
 
+// An item's label/value lines. An item has five unless edited otherwise; they are kept inside
+// the record, so that reading a file makes no allocation per item for its lines.
+using FieldList = QVarLengthArray<LabeledField, 5>;
+
 // One item. A plain value: copying it copies every member, flags and fields included.
 struct ItemRecord
 {
@@ -23,7 +28,7 @@ struct ItemRecord
     QString m_strSummary;
     qint32 m_bHasNextDue = 0;
     Timestamp m_tNextDue = 0;
-    std::vector<LabeledField> m_fields;
+    FieldList m_fields;
     Timestamp m_tCreated = 0;
     QString m_strDescription;
 

@@ -17,7 +17,7 @@ Timestamp Jan5th2011()
     return FromLocal({2011, 1, 5, 12, 0, 0});
 }
 
-ItemRecord MakeItem(const QString& strSummary, std::vector<LabeledField> fields = {},
+ItemRecord MakeItem(const QString& strSummary, FieldList fields = {},
                     const QString& strDescription = {})
 {
     ItemRecord item;

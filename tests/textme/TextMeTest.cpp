@@ -9,7 +9,7 @@
 
 namespace
 {
-ItemRecord MakeItem(const QString& strSummary, std::vector<LabeledField> fields = {},
+ItemRecord MakeItem(const QString& strSummary, FieldList fields = {},
                     const QString& strDescription = {}, bool bDue = false)
 {
     ItemRecord item;

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QTest>
 
-ItemRecord MakeItem(const QString& category, const QString& summary, std::vector<LabeledField> fields)
+ItemRecord MakeItem(const QString& category, const QString& summary, FieldList fields)
 {
     ItemRecord item;
     item.m_strCategory = category;

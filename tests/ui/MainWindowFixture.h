@@ -23,7 +23,7 @@
 // 2026-03-14 09:26:53 in Berlin.
 inline constexpr Timestamp kNow = 1773476813;
 
-ItemRecord MakeItem(const QString& category, const QString& summary, std::vector<LabeledField> fields = {});
+ItemRecord MakeItem(const QString& category, const QString& summary, FieldList fields = {});
 
 // A main window over a data file in a temporary folder of its own, with a fixed clock and a
 // scripted modal host.
