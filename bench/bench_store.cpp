@@ -28,9 +28,15 @@ struct Fixture
     Fixture()
     {
         path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
-        store = MakeBenchStore(kItems, path);
-        bytes = store.Serialize();
-        store.Save();
+        {
+            const ItemStore made = MakeBenchStore(kItems, path);
+            bytes = made.Serialize();
+            made.Save();
+        }
+        // The store as the program holds it: read from its file (a generated store has its
+        // texts wherever the generator's allocations put them).
+        store.m_strFilePath = path;
+        store.Load();
     }
 };
 
