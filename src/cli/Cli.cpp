@@ -314,8 +314,9 @@ QJsonValue DateValue(Timestamp t)
 struct Selection
 {
     std::vector<int> indexes;
-    std::vector<ItemRecord> items; // whole, or for lines only what the due check reads
-    std::vector<QByteArray> lines; // ls, find and due without --json: made while reading
+    std::vector<ItemRecord> items;  // --json and show: the whole items
+    std::vector<QByteArray> lines;  // otherwise their lines, made while reading
+    std::vector<QString> categories; // due without --json: each line's category
     int nCount = 0;   // items in the data file
     QString strMissing; // show: the first index asked for that the file does not hold
 };
@@ -456,31 +457,34 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
                 sel.items.push_back(item);
                 return;
             }
-            // Only the line is printed: its texts are not kept.
-            ItemRecord brief;
-            brief.m_bDeleted = item.m_bDeleted;
-            brief.m_strCategory = item.m_strCategory;
-            brief.m_bHasNextDue = item.m_bHasNextDue;
-            brief.m_tNextDue = item.m_tNextDue;
-            sel.items.push_back(std::move(brief));
+            // Only the line is printed: the item is not kept.
             sel.lines.push_back(ListLine(nIndex, item));
+            if (c == u"due")
+                sel.categories.push_back(item.m_strCategory);
         });
     });
 
     if (c == u"due")
     {
         // Only now are the category names known: an item of an unknown category is never due.
+        // A line's item passed every other test: it is due when its category is known.
         Selection due;
         due.nCount = sel.nCount;
-        for (size_t k = 0; k < sel.items.size(); ++k)
+        ItemRecord probe;
+        probe.m_bHasNextDue = 1;
+        probe.m_tNextDue = tThreshold;
+        for (size_t k = 0; k < sel.indexes.size(); ++k)
         {
-            if (store.GetItemImage(sel.items[k], tThreshold) == ImageDueSoon)
-            {
-                due.indexes.push_back(sel.indexes[k]);
+            const ItemRecord& item = bLines ? probe : sel.items[k];
+            if (bLines)
+                probe.m_strCategory = sel.categories[k];
+            if (store.GetItemImage(item, tThreshold) != ImageDueSoon)
+                continue;
+            due.indexes.push_back(sel.indexes[k]);
+            if (bLines)
+                due.lines.push_back(std::move(sel.lines[k]));
+            else
                 due.items.push_back(std::move(sel.items[k]));
-                if (bLines)
-                    due.lines.push_back(std::move(sel.lines[k]));
-            }
         }
         return due;
     }
@@ -540,7 +544,7 @@ int RunCommand(const CommandLine& cl, std::FILE* out)
     if (!sel.strMissing.isEmpty())
         throw CUsageError(QStringLiteral("no item %1 (the data file holds %2)").arg(sel.strMissing).arg(sel.nCount));
     PrintSelection(store, sel, cl, out);
-    return cl.strCommand == u"due" && !sel.items.empty() ? kExitDue : kExitOk;
+    return cl.strCommand == u"due" && !sel.indexes.empty() ? kExitDue : kExitOk;
 }
 } // namespace
 
