@@ -294,6 +294,28 @@ public:
         const qint64 units = Length(bWide);
         const qint64 bytes = bWide ? units * 2 : units;
         const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        return Text(in, units, bWide, bScrambled, pCache);
+    }
+
+    // A name (a category or a label) into target, left alone when target already holds it:
+    // for a pass that reads every item into one record, where names repeat item after item.
+    void NameInto(QString& target, InternCache& names)
+    {
+        bool bWide = false;
+        const qint64 units = Length(bWide);
+        const qint64 bytes = bWide ? units * 2 : units;
+        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        if (bWide && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units == target.size() &&
+            std::memcmp(in, target.utf16(), static_cast<size_t>(bytes)) == 0)
+            return;
+        target = Text(in, units, bWide, false, &names);
+    }
+
+private:
+    // The text whose units (or 8-bit characters) are at in.
+    QString Text(const unsigned char* in, qint64 units, bool bWide, bool bScrambled, InternCache* pCache)
+    {
+        const qint64 bytes = bWide ? units * 2 : units;
         const bool bInternable =
             pCache && bWide && !bScrambled && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units <= 64;
         if (bInternable)
@@ -332,6 +354,8 @@ public:
         return bScrambled ? UnscrambleText(reinterpret_cast<const char16_t*>(text.utf16()), units)
                           : text;
     }
+
+public:
 
     // Reads a text into target, reusing its memory when target is not shared: for a pass
     // over the file that looks at one item at a time and keeps none.
@@ -902,7 +926,10 @@ void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
         else
             target = r.String(true);
     };
-    item.m_strCategory = r.String(false, &names);
+    if constexpr (bReuse)
+        r.NameInto(item.m_strCategory, names);
+    else
+        item.m_strCategory = r.String(false, &names);
     text(item.m_strSummary);
     item.m_bHasNextDue = r.I32();
     item.m_tNextDue = r.Time();
@@ -920,7 +947,7 @@ void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
         {
             if (f == item.m_fields.size())
                 item.m_fields.emplace_back();
-            item.m_fields[f].m_strLabel = r.String(false, &names);
+            r.NameInto(item.m_fields[f].m_strLabel, names);
             text(item.m_fields[f].m_strValue);
         }
         else
