@@ -46,9 +46,26 @@ void SortItems(std::vector<ItemRecord>& items, SortKey key, bool bAscending)
         const int n = QStringView(a.strFolded).compare(QStringView(b.strFolded), Qt::CaseSensitive);
         return bAscending ? n < 0 : n > 0;
     });
-    std::vector<ItemRecord> sorted;
-    sorted.reserve(items.size());
-    for (const Entry& e : entries)
-        sorted.push_back(std::move(items[e.nItem]));
-    items = std::move(sorted);
+    // Position k takes the record that stood at entries[k].nItem: followed cycle by cycle, in
+    // place, as fresh memory for a second array of records costs more than the moves.
+    std::vector<char> placed(items.size(), 0);
+    for (size_t k = 0; k < items.size(); ++k)
+    {
+        if (placed[k] || entries[k].nItem == k)
+            continue;
+        ItemRecord first = std::move(items[k]);
+        size_t j = k;
+        for (;;)
+        {
+            placed[j] = 1;
+            const size_t from = entries[j].nItem;
+            if (from == k)
+            {
+                items[j] = std::move(first);
+                break;
+            }
+            items[j] = std::move(items[from]);
+            j = from;
+        }
+    }
 }
