@@ -149,6 +149,9 @@ class CTextBlocks
 {
 public:
     CTextBlocks() = default;
+    // Whether blocks are large pages: worth it for a large file only, as a large page is
+    // resident whole once touched (a file of ten items would take 2 MiB).
+    void UseLargePages(bool bLarge) { m_bLargePages = bLarge; }
     CTextBlocks(const CTextBlocks&) = delete;
     CTextBlocks& operator=(const CTextBlocks&) = delete;
     ~CTextBlocks() { Release(); }
@@ -180,7 +183,7 @@ private:
     void NewBlock(qsizetype nUnits)
     {
         Release();
-        if (nUnits <= kBlockUnits)
+        if (m_bLargePages && nUnits <= kBlockUnits)
         {
             // Aligned so that the block is one large page. The header is Qt's own layout, and
             // the strings free the block with free(), as they free any string's memory.
@@ -220,6 +223,7 @@ private:
     QTypedArrayData<char16_t>* m_pHeader = nullptr;
     char16_t* m_pNext = nullptr;
     qsizetype m_nLeft = 0;
+    bool m_bLargePages = false;
 };
 
 class Reader
@@ -231,6 +235,7 @@ public:
     Reader(int fd, qint64 nFileSize, const QString& strPath)
         : m_fd(fd), m_unread(nFileSize), m_strPath(strPath)
     {
+        m_texts.UseLargePages(nFileSize >= kLargePagesFrom);
         m_window.resize(kWindowBytes);
         m_p = m_end = m_window.data();
     }
@@ -496,6 +501,7 @@ private:
     }
 
     static constexpr qint64 kWindowBytes = 1 << 20;
+    static constexpr qint64 kLargePagesFrom = qint64(8) << 20;
     CTextBlocks m_texts;
     int m_fd = -1;
     qint64 m_unread = 0;
