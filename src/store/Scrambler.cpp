@@ -71,7 +71,7 @@ void ScrambleManyToBytes(const ScrambleJob* jobs, qsizetype nJobs)
     // Four lanes, each working through one text; a lane that ends takes the next text. The
     // lanes advance together by as many units as the shortest has left, so the four chains
     // overlap in the processor. Once no text is waiting, the lanes finish one by one.
-    constexpr int kLanes = 8;
+    constexpr int kLanes = 4;
     const char16_t* in[kLanes];
     char* out[kLanes];
     qsizetype left[kLanes];
@@ -94,16 +94,30 @@ void ScrambleManyToBytes(const ScrambleJob* jobs, qsizetype nJobs)
         ++nActive;
     while (nActive == kLanes)
     {
-        const qsizetype step = *std::min_element(left, left + kLanes);
+        const qsizetype step = std::min(std::min(left[0], left[1]), std::min(left[2], left[3]));
+        // The lanes' states and pointers in locals, so that they stay in registers.
+        quint16 s0 = state[0], s1 = state[1], s2 = state[2], s3 = state[3];
+        const char16_t *i0 = in[0], *i1 = in[1], *i2 = in[2], *i3 = in[3];
+        char *o0 = out[0], *o1 = out[1], *o2 = out[2], *o3 = out[3];
         for (qsizetype i = 0; i < step; ++i)
         {
-            for (int k = 0; k < kLanes; ++k)
-            {
-                const quint16 u = RotateRight(in[k][i], Rotation(state[k]));
-                StoreLe(out[k] + 2 * i, u);
-                state[k] = static_cast<quint16>(state[k] + u);
-            }
+            const quint16 u0 = RotateRight(i0[i], Rotation(s0));
+            const quint16 u1 = RotateRight(i1[i], Rotation(s1));
+            const quint16 u2 = RotateRight(i2[i], Rotation(s2));
+            const quint16 u3 = RotateRight(i3[i], Rotation(s3));
+            StoreLe(o0 + 2 * i, u0);
+            StoreLe(o1 + 2 * i, u1);
+            StoreLe(o2 + 2 * i, u2);
+            StoreLe(o3 + 2 * i, u3);
+            s0 = static_cast<quint16>(s0 + u0);
+            s1 = static_cast<quint16>(s1 + u1);
+            s2 = static_cast<quint16>(s2 + u2);
+            s3 = static_cast<quint16>(s3 + u3);
         }
+        state[0] = s0;
+        state[1] = s1;
+        state[2] = s2;
+        state[3] = s3;
         for (int k = 0; k < nActive; ++k)
         {
             in[k] += step;
