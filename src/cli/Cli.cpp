@@ -315,7 +315,8 @@ struct Selection
 {
     std::vector<int> indexes;
     std::vector<ItemRecord> items;  // --json and show: the whole items
-    std::vector<QByteArray> lines;  // otherwise their lines, made while reading
+    QByteArray lines;                // otherwise their lines, one after the other,
+    std::vector<qsizetype> lineEnds; // made while reading
     std::vector<QString> categories; // due without --json: each line's category
     int nCount = 0;   // items in the data file
     QString strMissing; // show: the first index asked for that the file does not hold
@@ -372,8 +373,7 @@ void PrintSelection(const ItemStore& store, const Selection& sel, const CommandL
             WriteItemText(output, item, !cl.bReveal);
         return;
     }
-    for (const QByteArray& line : sel.lines)
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), out);
+    std::fwrite(sel.lines.constData(), 1, static_cast<size_t>(sel.lines.size()), out);
 }
 
 // Reads the whole data file in one pass over one open file (Load, or a scan): a save of the
@@ -458,7 +458,8 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
                 return;
             }
             // Only the line is printed: the item is not kept.
-            sel.lines.push_back(ListLine(nIndex, item));
+            sel.lines += ListLine(nIndex, item);
+            sel.lineEnds.push_back(sel.lines.size());
             if (c == u"due")
                 sel.categories.push_back(item.m_strCategory);
         });
@@ -482,7 +483,10 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
                 continue;
             due.indexes.push_back(sel.indexes[k]);
             if (bLines)
-                due.lines.push_back(std::move(sel.lines[k]));
+            {
+                const qsizetype nBegin = k == 0 ? 0 : sel.lineEnds[k - 1];
+                due.lines.append(QByteArrayView(sel.lines).sliced(nBegin, sel.lineEnds[k] - nBegin));
+            }
             else
                 due.items.push_back(std::move(sel.items[k]));
         }
