@@ -105,6 +105,7 @@ TEST_F(MainWindowTest, SelectingAllOfAManyRowListWritesThePageOnce)
     const int nBefore = dlg->GetPreviewWriteCount();
     dlg->m_listItems->selectAll();
     EXPECT_EQ(dlg->GetPreviewWriteCount(), nBefore + 1);
+    dlg->WaitForPreviewPage(); // a page this large is written on a thread of its own
     EXPECT_EQ(ReadFile(PreviewPath()).count("<hr>"), 2000);
     dlg->close();
 }
