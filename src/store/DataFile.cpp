@@ -190,7 +190,7 @@ private:
             void* p = nullptr;
             if (::posix_memalign(&p, kBlockBytes, kBlockBytes) != 0)
                 throw std::bad_alloc();
-            ::madvise(p, kBlockBytes, MADV_HUGEPAGE); // a hint: small pages work as well
+            AdviseLargePages(p, kBlockBytes); // a hint: small pages work as well
             auto* pHeader = new (p) QTypedArrayData<char16_t>;
             pHeader->ref_.storeRelaxed(1);
             pHeader->flags = QArrayData::ArrayOptions();
@@ -295,10 +295,9 @@ public:
 
     QString String(bool bScrambled, InternCache* pCache = nullptr)
     {
+        qint64 units = 0;
         bool bWide = false;
-        const qint64 units = Length(bWide);
-        const qint64 bytes = bWide ? units * 2 : units;
-        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        const unsigned char* in = TextBytes(units, bWide);
         return Text(in, units, bWide, bScrambled, pCache);
     }
 
@@ -306,21 +305,26 @@ public:
     // for a pass that reads every item into one record, where names repeat item after item.
     void NameInto(QString& target, InternCache& names)
     {
+        qint64 units = 0;
         bool bWide = false;
-        const qint64 units = Length(bWide);
-        const qint64 bytes = bWide ? units * 2 : units;
-        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
+        const unsigned char* in = TextBytes(units, bWide);
         if (bWide && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units == target.size() &&
-            std::memcmp(in, target.utf16(), static_cast<size_t>(bytes)) == 0)
+            std::memcmp(in, target.utf16(), static_cast<size_t>(units) * 2) == 0)
             return;
         target = Text(in, units, bWide, false, &names);
     }
 
 private:
+    // A text's length prefix, then its bytes: units counts its units, bWide tells 16-bit ones.
+    const unsigned char* TextBytes(qint64& units, bool& bWide)
+    {
+        units = Length(bWide);
+        return reinterpret_cast<const unsigned char*>(Take(bWide ? units * 2 : units));
+    }
+
     // The text whose units (or 8-bit characters) are at in.
     QString Text(const unsigned char* in, qint64 units, bool bWide, bool bScrambled, InternCache* pCache)
     {
-        const qint64 bytes = bWide ? units * 2 : units;
         const bool bInternable =
             pCache && bWide && !bScrambled && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units <= 64;
         if (bInternable)
@@ -330,52 +334,26 @@ private:
         }
         char16_t* out = nullptr;
         QString text;
-        if (units > 0 && (bWide || !bScrambled))
+        if (units > 0)
             text = m_texts.Take(static_cast<qsizetype>(units), out);
         else
-        {
-            text = QString(static_cast<qsizetype>(units), Qt::Uninitialized);
-            out = reinterpret_cast<char16_t*>(text.data());
-        }
-        if (bWide && bScrambled)
-        {
-            UnscrambleFromBytes(reinterpret_cast<const char*>(in), text.size(), out);
-            return text;
-        }
-        if (bWide)
-        {
-            if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-                std::memcpy(out, in, static_cast<size_t>(bytes));
-            else
-                for (qint64 i = 0; i < units; ++i)
-                    out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
-            if (bInternable)
-                pCache->Add(text);
-            return text;
-        }
-        for (qint64 i = 0; i < units; ++i)
-            out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
-        // Unscrambling works on units; an 8-bit string was converted to units first.
-        return bScrambled ? UnscrambleText(reinterpret_cast<const char16_t*>(text.utf16()), units)
-                          : text;
+            text = QString(qsizetype(0), Qt::Uninitialized);
+        Decode(in, units, bWide, bScrambled, out);
+        if (bInternable)
+            pCache->Add(text);
+        return text;
     }
 
-public:
-
-    // Reads a text into target, reusing its memory when target is not shared: for a pass
-    // over the file that looks at one item at a time and keeps none.
-    void StringInto(QString& target, bool bScrambled)
+    // The units of a text as they stand in the file (16-bit little-endian, or 8-bit in the
+    // Windows-1252 code page), unscrambled when they are scrambled, into out.
+    static void Decode(const unsigned char* in, qint64 units, bool bWide, bool bScrambled, char16_t* out)
     {
-        bool bWide = false;
-        const qint64 units = Length(bWide);
-        const qint64 bytes = bWide ? units * 2 : units;
-        const auto* in = reinterpret_cast<const unsigned char*>(Take(bytes));
-        target.resize(static_cast<qsizetype>(units));
-        auto* out = reinterpret_cast<char16_t*>(target.data());
+        if (units == 0)
+            return; // an empty text has no memory of its own to write to
         if (bWide && bScrambled)
-            UnscrambleFromBytes(reinterpret_cast<const char*>(in), target.size(), out);
+            UnscrambleFromBytes(reinterpret_cast<const char*>(in), static_cast<qsizetype>(units), out);
         else if (bWide && Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
-            std::memcpy(out, in, static_cast<size_t>(bytes));
+            std::memcpy(out, in, static_cast<size_t>(units) * 2);
         else if (bWide)
             for (qint64 i = 0; i < units; ++i)
                 out[i] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
@@ -383,9 +361,25 @@ public:
         {
             for (qint64 i = 0; i < units; ++i)
                 out[i] = (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
+            // Unscrambling works on units; an 8-bit string was converted to units first.
             if (bScrambled)
-                target = UnscrambleText(reinterpret_cast<const char16_t*>(target.utf16()), units);
+            {
+                const QString plain = UnscrambleText(out, units);
+                std::memcpy(out, plain.utf16(), static_cast<size_t>(units) * 2);
+            }
         }
+    }
+
+public:
+    // Reads a text into target, reusing its memory when target is not shared: for a pass
+    // over the file that looks at one item at a time and keeps none.
+    void StringInto(QString& target, bool bScrambled)
+    {
+        qint64 units = 0;
+        bool bWide = false;
+        const unsigned char* in = TextBytes(units, bWide);
+        target.resize(static_cast<qsizetype>(units));
+        Decode(in, units, bWide, bScrambled, reinterpret_cast<char16_t*>(target.data()));
     }
 
 private:
