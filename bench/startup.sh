@@ -2,7 +2,7 @@
 # Whole-process figures at 100,000 items, each against a reference timed in the same run:
 # the program started, its window shown and closed (with a third of the items due, and with
 # none), against sqlite3 printing every row of the same records from its own file.
-# Needs the build of `bash scripts/test`, sqlite3, and farm-bench (this workplace's timer).
+# Needs the build of `bash scripts/test`; sqlite3, hyperfine and GNU time come from scripts/setup.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 b=$PWD/build/bench/bench_startup
@@ -17,8 +17,8 @@ sqlite3 "$d/items.db" < "$d/items.sql"
 ls -l "$d/due/bench_startup.dat" "$d/items.db"
 
 echo "== start, window shown, close (42% of the items due) against sqlite3 printing every row"
-farm-bench -n 7 --timeout 300 --vs "sqlite3 $d/items.db \"SELECT * FROM items\"" -- "$b" open "$d/due/bench_startup.dat"
+bash bench/pair.sh 7 "$b open $d/due/bench_startup.dat" "sqlite3 $d/items.db \"SELECT * FROM items\""
 echo "== the same with 42% due against none due"
-farm-bench -n 7 --timeout 300 --vs "$b open $d/none/bench_startup.dat" -- "$b" open "$d/due/bench_startup.dat"
+bash bench/pair.sh 7 "$b open $d/due/bench_startup.dat" "$b open $d/none/bench_startup.dat"
 echo "== exit after the close"
-for i in 1 2 3 4 5; do "$b" open "$d/due/bench_startup.dat"; done
+for i in 1 2 3 4 5; do "$b" open $d/due/bench_startup.dat; done
