@@ -20,7 +20,9 @@ if(TARGET Quillkeeper)
 
   install(FILES ${QK_LINUX_DIR}/${QK_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${QK_LINUX_DIR}/${QK_APP_ID}.metainfo.xml
+  configure_file(${QK_LINUX_DIR}/${QK_APP_ID}.metainfo.xml.in
+                 ${PROJECT_BINARY_DIR}/linux/${QK_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/linux/${QK_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
   # The icon in every size, scaled from the one picture at build time.
@@ -46,7 +48,8 @@ endif()
 
 if(TARGET quillkeeper-cli)
   install(TARGETS quillkeeper-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${QK_LINUX_DIR}/quillkeeper-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  configure_file(${QK_LINUX_DIR}/quillkeeper-cli.1.in ${PROJECT_BINARY_DIR}/linux/quillkeeper-cli.1 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/linux/quillkeeper-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # cpack -G DEB, in the build folder: quillkeeper_<version>_<arch>.deb, installing into /usr.

@@ -1,4 +1,5 @@
 // Dialog templates of the program, in tab order. Positions are in dialog units.
+#include "QkVersion.h"
 #include "Resource.h"
 #include "ui/DialogTemplate.h"
 
@@ -60,7 +61,7 @@ std::map<int, DialogTemplate> BuildTemplates()
         IDD_ABOUTBOX, "About Quillkeeper", 235, 55, "MS Shell Dlg", 8, DialogFrame::Modal,
         {
             {IDC_ABOUT_ICON, ControlKind::Picture, "", 11, 17, 20, 20, StyleNone, IDR_MAINFRAME},
-            {IDC_ABOUT_VERSION, ControlKind::Label, "Quillkeeper Version 1.0", 40, 10, 119, 8},
+            {IDC_ABOUT_VERSION, ControlKind::Label, "Quillkeeper Version " QK_VERSION, 40, 10, 119, 8},
             {IDC_ABOUT_OWNER, ControlKind::Label, "Copyright (C) 2026 Tarnwick Software", 40, 25, 130, 8},
             {IDOK, ControlKind::PushButton, "OK", 178, 7, 50, 16, StyleDefault},
         }};

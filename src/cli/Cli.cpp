@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "AppSettings.h"
 #include "DataLocation.h"
+#include "QkVersion.h"
 #include "SecurityQuestion.h"
 #include "render/Export.h"
 #include "render/PageOutput.h"
@@ -36,7 +37,7 @@ namespace
 // companion's own file name.
 constexpr char kWindowProgramName[] = "Quillkeeper";
 constexpr char kCliName[] = "quillkeeper-cli";
-constexpr char kVersion[] = "1.0";
+constexpr char kVersion[] = QK_VERSION;
 
 constexpr std::string_view kUsage =
     "Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]\n"
