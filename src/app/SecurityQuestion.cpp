@@ -1,14 +1,7 @@
 #include "SecurityQuestion.h"
 
+#include "AsciiCase.h"
 #include "ItemStore.h"
-
-namespace
-{
-char16_t FoldAscii(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-} // namespace
 
 bool EqualsIgnoringAsciiCase(const QString& a, const QString& b)
 {
@@ -16,7 +9,7 @@ bool EqualsIgnoringAsciiCase(const QString& a, const QString& b)
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
     {
-        if (FoldAscii(a[i].unicode()) != FoldAscii(b[i].unicode()))
+        if (AsciiLower(a[i].unicode()) != AsciiLower(b[i].unicode()))
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "HtmlRender.h"
 
 #include "PageOutput.h"
+#include "store/AsciiCase.h"
 #include "store/Dates.h"
 #include "store/ItemRecord.h"
 #include "store/Utf8.h"
@@ -58,10 +59,7 @@ bool StartsWithAsciiNoCase(const QByteArray& bytes, std::string_view prefix)
         return false;
     for (size_t i = 0; i < prefix.size(); ++i)
     {
-        char c = bytes[static_cast<qsizetype>(i)];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
+        if (AsciiLower(bytes[static_cast<qsizetype>(i)]) != prefix[i])
             return false;
     }
     return true;

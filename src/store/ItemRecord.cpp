@@ -1,22 +1,19 @@
 #include "ItemRecord.h"
 
+#include "AsciiCase.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace
 {
-inline char16_t Fold(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-
 // Whether the folded haystack has the needle at position i (the first unit already matched).
 inline bool RestMatches(const char16_t* hs, const char16_t* nd, qsizetype n)
 {
     for (qsizetype k = 1; k < n; ++k)
     {
-        if (Fold(hs[k]) != nd[k])
+        if (AsciiUpper(hs[k]) != nd[k])
             return false;
     }
     return true;
@@ -36,8 +33,7 @@ bool ContainsFolded(const QString& haystack, const QString& needle)
     const char16_t* nd = reinterpret_cast<const char16_t*>(needle.constData());
     const char16_t first = nd[0];
     // A haystack unit folds to `first` when it is `first` or, for A-Z, its lower case.
-    const char16_t other =
-        (first >= u'A' && first <= u'Z') ? static_cast<char16_t>(first + (u'a' - u'A')) : first;
+    const char16_t other = AsciiLower(first);
     const qsizetype last = h - n; // the last position the needle can start at
     qsizetype i = 0;
 #if defined(__SSE2__)
@@ -72,7 +68,7 @@ QString FoldKeyword(const QString& text)
     QString out = text;
     char16_t* p = reinterpret_cast<char16_t*>(out.data());
     for (qsizetype i = 0; i < out.size(); ++i)
-        p[i] = Fold(p[i]);
+        p[i] = AsciiUpper(p[i]);
     return out;
 }
 

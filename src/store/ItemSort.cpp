@@ -1,5 +1,7 @@
 #include "ItemSort.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 
 namespace
@@ -8,14 +10,13 @@ namespace
 // shared, not copied.
 QString FoldedSortKey(const QString& text)
 {
-    const auto isUpper = [](QChar c) { return c.unicode() >= u'A' && c.unicode() <= u'Z'; };
+    const auto isUpper = [](QChar c) { return AsciiLower(c.unicode()) != c.unicode(); };
     if (std::none_of(text.cbegin(), text.cend(), isUpper))
         return text;
     QString folded = text;
     char16_t* p = reinterpret_cast<char16_t*>(folded.data());
     for (qsizetype k = 0; k < folded.size(); ++k)
-        if (p[k] >= u'A' && p[k] <= u'Z')
-            p[k] = char16_t(p[k] + (u'a' - u'A'));
+        p[k] = AsciiLower(p[k]);
     return folded;
 }
 } // namespace
