@@ -27,37 +27,54 @@ bool CanCreateFile(const QString& strPath)
     probe.remove();
     return true;
 }
+
+// How a chosen folder is tried: the window may write (it creates the user's data folder and
+// tries an empty file in the chosen one, which it removes again); a reader only looks.
+enum class Probe
+{
+    Write,
+    Look,
+};
+
+// The one rule of both: the chosen folder when a folder is chosen and can be used, else the
+// program's folder when it can be written, else the per-user data folder. nOption becomes the
+// option in effect (0 after a fallback).
+QString ChooseDataFile(const AppSettings& settings, const QString& strProgramFolder,
+                       const QString& strApplicationName, const QString& strFileName,
+                       Probe probe, QString& strDataFolder, int& nOption)
+{
+    const QString strFolder = settings.GetDataLocationPath();
+    nOption = strFolder.isEmpty() ? 0 : settings.GetDataLocationOption();
+    if (nOption != 0)
+    {
+        const QString strCandidate = strFolder + QLatin1Char('/') + strFileName;
+        const bool bUsable = QFileInfo::exists(strCandidate) ||
+                             (probe == Probe::Write ? CanCreateFile(strCandidate)
+                                                    : QFileInfo(strFolder).isDir() && IsWritableFolder(strFolder));
+        if (bUsable)
+        {
+            strDataFolder = strFolder;
+            return strCandidate;
+        }
+        nOption = 0;
+    }
+    // Beside the program, unless that folder cannot take files (an installed copy).
+    if (IsWritableFolder(strProgramFolder))
+        strDataFolder = strProgramFolder;
+    else
+        strDataFolder = probe == Probe::Write ? UserDataFolder() : UserDataFolderOf(strApplicationName);
+    return strDataFolder + QLatin1Char('/') + strFileName;
+}
 } // namespace
 
 QString ResolveDataFilePath(AppSettings& settings, QString& strDataFolder)
 {
-    int nOption = settings.GetDataLocationOption();
-    const QString strFolder = settings.GetDataLocationPath();
     const QString strProgram = ProgramPath();
-    const QString strFileName = DataFileName();
-
-    if (strFolder.isEmpty())
-        nOption = 0;
-
-    QString strResult;
-    if (nOption != 0)
-    {
-        strDataFolder = strFolder;
-        const QString strCandidate = strFolder + QLatin1Char('/') + strFileName;
-        if (!QFileInfo::exists(strCandidate) && !CanCreateFile(strCandidate))
-            nOption = 0;
-        else
-            strResult = strCandidate;
-    }
-    if (nOption == 0)
-    {
-        // Beside the program, unless that folder cannot take files (an installed copy).
-        const qsizetype nSlash = strProgram.lastIndexOf(QLatin1Char('/'));
-        const QString strProgramFolder = nSlash > 0 ? strProgram.left(nSlash) : QString();
-        strDataFolder = IsWritableFolder(strProgramFolder) ? strProgramFolder : UserDataFolder();
-        strResult = strDataFolder + QLatin1Char('/') + strFileName;
-    }
-
+    const qsizetype nSlash = strProgram.lastIndexOf(QLatin1Char('/'));
+    const QString strProgramFolder = nSlash > 0 ? strProgram.left(nSlash) : QString();
+    int nOption = 0;
+    const QString strResult = ChooseDataFile(settings, strProgramFolder, ApplicationName(),
+                                             DataFileName(), Probe::Write, strDataFolder, nOption);
     settings.WriteDataLocationOption(nOption);
     return strResult;
 }
@@ -65,19 +82,11 @@ QString ResolveDataFilePath(AppSettings& settings, QString& strDataFolder)
 QString LocateDataFile(const AppSettings& settings, const QString& strProgramFolder,
                        const QString& strApplicationName)
 {
-    const QString strFileName = strApplicationName + QStringLiteral(".dat");
-    const QString strFolder = settings.GetDataLocationPath();
-    if (settings.GetDataLocationOption() != 0 && !strFolder.isEmpty())
-    {
-        const QString strCandidate = strFolder + QLatin1Char('/') + strFileName;
-        if (QFileInfo::exists(strCandidate) ||
-            (QFileInfo(strFolder).isDir() && IsWritableFolder(strFolder)))
-            return strCandidate;
-    }
-    const QString strDataFolder = IsWritableFolder(strProgramFolder)
-                                      ? strProgramFolder
-                                      : UserDataFolderOf(strApplicationName);
-    return strDataFolder + QLatin1Char('/') + strFileName;
+    QString strDataFolder;
+    int nOption = 0;
+    return ChooseDataFile(settings, strProgramFolder, strApplicationName,
+                          strApplicationName + QStringLiteral(".dat"), Probe::Look, strDataFolder,
+                          nOption);
 }
 
 QString ResolveDataFilePath(QString& strDataFolder)

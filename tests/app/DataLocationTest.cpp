@@ -27,7 +27,7 @@ struct Case
 };
 } // namespace
 
-TEST(ResolveDataFilePath, ChoosesTheFolderAndStoresTheOptionInEffect)
+TEST(ResolveDataFilePath, TheWindowAndTheReaderChooseTheSameFolder)
 {
     const QString userFolder = QStringLiteral("$T/data/Tarnwick Software/Quillkeeper");
     const Case cases[] = {
@@ -68,6 +68,16 @@ TEST(ResolveDataFilePath, ChoosesTheFolderAndStoresTheOptionInEffect)
             settings.WriteDataLocationOption(*c.option);
         if (c.folder)
             settings.WriteDataLocationPath(env.Expand(*c.folder));
+
+        // The command-line reader finds the same file by the same rule, without writing
+        // anything (it is told the program's folder and name; a program file with an
+        // extension is the window's own case).
+        const QFileInfo programFile(env.Expand(c.program));
+        if (!programFile.fileName().contains(QLatin1Char('.')))
+        {
+            EXPECT_EQ(LocateDataFile(settings, programFile.path(), programFile.fileName()),
+                      env.Expand(c.expectedPath));
+        }
 
         QString strDataFolder = QStringLiteral("unchanged");
         const QString strPath = ResolveDataFilePath(strDataFolder);
