@@ -2,8 +2,10 @@
 
 #include "DataWriter.h"
 #include "TextBlocks.h"
+#include "WriteFault.h"
 
 #include <future>
+#include <new>
 #include <system_error>
 
 namespace datafile
@@ -47,6 +49,20 @@ void WriteItem(Writer& w, const ItemRecord& item)
     w.ScrambledLater(item.m_strDescription);
 }
 
+// Items [nBegin, nEnd) on this thread, the second one or the calling one. A fault a test armed
+// is looked for once per block, so that a save without one pays nothing per item.
+inline void WriteItemRange(Writer& w, const std::vector<ItemRecord>& items, size_t nBegin, size_t nEnd,
+                           bool bSecondThread)
+{
+    size_t nStop = nEnd;
+    if (WriteFaultArmed()) [[unlikely]]
+        nStop = FaultItemIn(bSecondThread, nBegin, nEnd);
+    for (size_t i = nBegin; i < nStop; ++i)
+        WriteItem(w, items[i]);
+    if (nStop < nEnd) [[unlikely]]
+        throw std::bad_alloc();
+}
+
 // The bytes of items [nBegin, nEnd), as they stand in the file.
 // Renders the items into bytes, which keeps its memory from one block to the next: memory
 // the kernel has to hand out afresh costs more than rendering into it.
@@ -59,8 +75,7 @@ void RenderItems(const std::vector<ItemRecord>& items, size_t nBegin, size_t nEn
             return true;
         },
         qint64(64) << 10);
-    for (size_t i = nBegin; i < nEnd; ++i)
-        WriteItem(w, items[i]);
+    WriteItemRange(w, items, nBegin, nEnd, true);
     w.Finish();
 }
 
@@ -95,19 +110,26 @@ void WriteItems(Writer& w, const std::vector<ItemRecord>& items)
                 // No second thread to be had: this one writes the block too.
             }
         }
-        for (size_t i = nBegin; i < nMid; ++i)
-            WriteItem(w, items[i]);
+        try
+        {
+            WriteItemRange(w, items, nBegin, nMid, false);
+        }
+        catch (...)
+        {
+            // The second thread is rendering into rendered: it ends before rendered goes.
+            if (odd.valid())
+                odd.wait();
+            throw;
+        }
         if (odd.valid())
         {
-            odd.get();
+            odd.get(); // what the second thread threw, if anything
             w.Raw(rendered);
         }
         else
-            for (size_t i = nMid; i < nEnd; ++i)
-                WriteItem(w, items[i]);
+            WriteItemRange(w, items, nMid, nEnd, false);
     }
 }
-
 } // namespace
 
 void ItemStore::WriteTo(Writer& w) const

@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "FolderSync.h"
 #include "PosixIo.h"
+#include "WriteFault.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -69,7 +71,48 @@ FolderSync SetFolderSync(FolderSync sync)
 
 using namespace datafile;
 
+namespace
+{
+// The temporary file of a save, from its creation until its rename: its descriptor is closed
+// and the file removed however the save ends before the rename, a failure it reports or an
+// exception on its way out, so that no failed save leaves a copy of the data behind.
+class CTempFile
+{
+public:
+    CTempFile(const QByteArray& path, int fd) : m_path(path), m_fd(fd) {}
+    CTempFile(const CTempFile&) = delete;
+    CTempFile& operator=(const CTempFile&) = delete;
+    ~CTempFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_bRenamed)
+            ::unlink(m_path.constData());
+    }
+
+    // Closes the descriptor at once: 0, or -1 with errno set.
+    int Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd);
+    }
+
+    // Renamed into place: the file is the data file now and stays.
+    void Renamed() { m_bRenamed = true; }
+
+private:
+    QByteArray m_path;
+    int m_fd;
+    bool m_bRenamed = false;
+};
+} // namespace
+
+// A function try block: whatever a save throws (memory running out while the file is being
+// made, in this thread or in the one that renders half the items) ends as a failed save once
+// the temporary file is gone, with the previous data file as it was.
 bool ItemStore::Save(QString* pstrError) const
+try
 {
     auto fail = [&](int err) {
         if (pstrError)
@@ -100,18 +143,13 @@ bool ItemStore::Save(QString* pstrError) const
     const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
-
-    auto abandon = [&](int err) {
-        ::close(fd);
-        ::unlink(tempPath.constData());
-        return fail(err);
-    };
+    CTempFile temp(tempPath, fd);
 
     // An existing data file keeps its permissions.
     if (bExists)
     {
         if (::fchmod(fd, st.st_mode & 07777) != 0)
-            return abandon(errno);
+            return fail(errno);
     }
 
     int writeError = 0;
@@ -122,6 +160,14 @@ bool ItemStore::Save(QString* pstrError) const
     qint64 nWritten = 0;
     qint64 nStarted = 0;
     Writer w([&](const char* p, qint64 n) {
+        if (WriteFaultArmed()) [[unlikely]]
+        {
+            if (const int err = NextWriteFault())
+            {
+                writeError = err;
+                return false;
+            }
+        }
         if (!WriteAll(fd, p, n))
         {
             writeError = errno;
@@ -137,21 +183,14 @@ bool ItemStore::Save(QString* pstrError) const
     });
     WriteTo(w);
     if (!w.Finish())
-        return abandon(writeError);
+        return fail(writeError);
     if (::fsync(fd) != 0)
-        return abandon(errno);
-    if (::close(fd) != 0)
-    {
-        const int err = errno;
-        ::unlink(tempPath.constData());
-        return fail(err);
-    }
+        return fail(errno);
+    if (temp.Close() != 0)
+        return fail(errno);
     if (::rename(tempPath.constData(), finalPath.constData()) != 0)
-    {
-        const int err = errno;
-        ::unlink(tempPath.constData());
-        return fail(err);
-    }
+        return fail(errno);
+    temp.Renamed();
     // The rename lasts only once the folder is synced. When that fails the new file is in
     // place but may not survive a crash: the save is reported as failed, so its changes stay
     // unsaved. A folder we may write but not read, or one whose file system cannot sync a
@@ -166,6 +205,27 @@ bool ItemStore::Save(QString* pstrError) const
     if (synced != 0 && syncError != EINVAL)
         return fail(syncError);
     return true;
+}
+catch (const std::bad_alloc&)
+{
+    if (pstrError)
+        *pstrError = QStringLiteral("There is not enough memory to save the data file.");
+    return false;
+}
+catch (...)
+{
+    if (pstrError)
+    {
+        try
+        {
+            *pstrError = FileErrorMessage(0, m_strFilePath);
+        }
+        catch (...)
+        {
+            pstrError->clear();
+        }
+    }
+    return false;
 }
 
 int RemoveStaleTemporaryFiles(const QString& strFilePath)
