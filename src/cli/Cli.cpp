@@ -11,6 +11,7 @@
 #include "store/Dates.h"
 #include "store/FileError.h"
 #include "store/ItemStore.h"
+#include "store/PosixIo.h"
 #include "store/Utf8.h"
 
 #include <QFile>
@@ -252,10 +253,7 @@ public:
         for (;;)
         {
             char c;
-            const ssize_t n = ::read(m_fd, &c, 1);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
+            if (ReadSome(m_fd, &c, 1) <= 0)
                 break; // end of input: giving up
             if (c == '\n')
             {
@@ -278,16 +276,7 @@ private:
     void Say(const QString& strText)
     {
         const QByteArray bytes = EncodeUtf8(strText);
-        qsizetype nDone = 0;
-        while (nDone < bytes.size())
-        {
-            const ssize_t n = ::write(m_fd, bytes.constData() + nDone, static_cast<size_t>(bytes.size() - nDone));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
-            nDone += n;
-        }
+        WriteAll(m_fd, bytes.constData(), bytes.size()); // a prompt that cannot be shown is not asked again
     }
 
     int m_fd;

@@ -1,6 +1,7 @@
 #include "PageOutput.h"
 
 #include "store/FileError.h"
+#include "store/PosixIo.h"
 
 #include <QFile>
 
@@ -97,20 +98,8 @@ void CFileOutput::Flush()
 
 void CFileOutput::WriteAll(const char* pData, qsizetype nSize)
 {
-    while (nSize > 0)
-    {
-        const ssize_t n = ::write(m_fd, pData, static_cast<size_t>(nSize));
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            throw FileWriteError(errno, m_strPath);
-        }
-        if (n == 0)
-            throw FileWriteError(ENOSPC, m_strPath);
-        pData += n;
-        nSize -= n;
-    }
+    if (!::WriteAll(m_fd, pData, nSize))
+        throw FileWriteError(errno, m_strPath);
 }
 
 void CFileOutput::Close()

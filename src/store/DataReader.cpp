@@ -1,0 +1,203 @@
+// Loading and scanning the data file, and reading the same layout from memory.
+
+#include "DataReader.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace datafile;
+
+void ItemStore::Deserialize(const char* pData, qint64 nSize)
+{
+    Reader r(pData, nSize);
+    ReadFrom(r);
+}
+
+namespace
+{
+// One item's members in file order. Kept items get texts of their own (in the load's shared
+// blocks); a pass that keeps no item reads each text into the record's previous one, reusing
+// its memory. Field lists grow as they are read, whatever count the file declares.
+template <bool bReuse>
+void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
+{
+    auto text = [&r](QString& target) {
+        if constexpr (bReuse)
+            r.StringInto(target, true);
+        else
+            target = r.String(true);
+    };
+    if constexpr (bReuse)
+        r.NameInto(item.m_strCategory, names);
+    else
+        item.m_strCategory = r.String(false, &names);
+    text(item.m_strSummary);
+    item.m_bHasNextDue = r.I32();
+    item.m_tNextDue = r.Time();
+    const quint32 nFields = r.Count(kMinFieldBytes);
+    if constexpr (bReuse)
+    {
+        if (item.m_fields.size() > nFields)
+            item.m_fields.resize(nFields);
+    }
+    else
+        ReserveFor(item.m_fields, nFields, r.Left());
+    for (quint32 f = 0; f < nFields; ++f)
+    {
+        if constexpr (bReuse)
+        {
+            if (f == item.m_fields.size())
+                item.m_fields.emplace_back();
+            r.NameInto(item.m_fields[f].m_strLabel, names);
+            text(item.m_fields[f].m_strValue);
+        }
+        else
+        {
+            LabeledField field;
+            field.m_strLabel = r.String(false, &names);
+            text(field.m_strValue);
+            Append(item.m_fields, std::move(field), nFields);
+        }
+    }
+    item.m_tCreated = r.Time();
+    text(item.m_strDescription);
+}
+
+// Opens the data file for reading: a regular file only, never blocking. -1 when it cannot.
+int OpenDataFile(const QString& strPath, qint64& nSize)
+{
+    // Anything but a regular file is not even opened (opening a device can act on it), and
+    // O_NONBLOCK keeps a FIFO put there after the check from holding the open until a writer
+    // comes.
+    const QByteArray path = QFile::encodeName(strPath);
+    struct stat st = {};
+    int fd = -1;
+    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    nSize = static_cast<qint64>(st.st_size);
+    return fd;
+}
+
+struct FileCloser
+{
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+// A file that memory cannot hold is a damaged file, whatever its size allowed.
+StoreReadError OutOfMemoryError()
+{
+    return StoreReadError(StoreReadError::Kind::OutOfMemory,
+                          QStringLiteral("There is not enough memory to read the data file."));
+}
+} // namespace
+
+void ItemStore::ReadFrom(Reader& r)
+{
+    // Each element goes straight into its member, so a read error leaves what came before
+    // it read and everything after it as it was; m_read tells how far it got.
+    m_read = ReadProgress{};
+    m_read.bComplete = false;
+    try
+    {
+        Reader::InternCache names;
+        const quint32 nItems = r.Count(kMinItemBytes);
+        // Items past the count go; the others stay until read over.
+        if (m_items.size() > nItems)
+            m_items.erase(m_items.begin() + nItems, m_items.end());
+        ReserveFor(m_items, nItems, r.Left());
+        AdviseLargePages(m_items.data(), m_items.capacity() * sizeof(ItemRecord));
+        for (quint32 i = 0; i < nItems; ++i)
+        {
+            ItemRecord item;
+            ReadItem<false>(r, names, item);
+            PutAt(m_items, i, std::move(item), nItems);
+            m_read.nItems = i + 1;
+        }
+        ReadAfterItems(r);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw OutOfMemoryError();
+    }
+}
+
+void ItemStore::ReadAfterItems(Reader& r)
+{
+    const quint32 nCategories = r.Count(kMinNameBytes);
+    if (m_categories.size() > nCategories)
+        m_categories.erase(m_categories.begin() + nCategories, m_categories.end());
+    ReserveFor(m_categories, nCategories, r.Left());
+    for (quint32 c = 0; c < nCategories; ++c)
+    {
+        PutAt(m_categories, c, r.String(false), nCategories);
+        m_read.nCategories = c + 1;
+    }
+    m_read.bCategoryList = true;
+
+    m_nTextMeMode = r.I32();
+    m_strEmail = r.String(false);
+    m_strPhoneNumber = r.String(false);
+    m_strCarrierSuffix = r.String(false);
+    m_strSecurityQuestion = r.String(false);
+    m_strSecurityAnswer = r.String(true);
+    m_read.bSecurityAnswer = true;
+    m_bSecurityEnabled = r.I32();
+    m_read.bComplete = true;
+    // Anything after the security flag is ignored.
+}
+
+bool ItemStore::ReadOpenFile(const std::function<void(Reader&)>& read)
+{
+    qint64 nSize = 0;
+    const int fd = OpenDataFile(m_strFilePath, nSize);
+    if (fd < 0)
+    {
+        SetStockContent();
+        return false;
+    }
+    const FileCloser closer{fd};
+    Reader r(fd, nSize, m_strFilePath);
+    read(r);
+    return true;
+}
+
+bool ItemStore::Load()
+{
+    return ReadOpenFile([this](Reader& r) { ReadFrom(r); });
+}
+
+bool ItemStore::ScanItems(const std::function<void(int, const ItemRecord&)>& visit)
+{
+    return ReadOpenFile([&](Reader& r) {
+        m_items.clear();
+        m_read = ReadProgress{};
+        m_read.bComplete = false;
+        try
+        {
+            Reader::InternCache names;
+            const quint32 nItems = r.Count(kMinItemBytes);
+            ItemRecord item;
+            for (quint32 i = 0; i < nItems; ++i)
+            {
+                ReadItem<true>(r, names, item);
+                visit(static_cast<int>(i), item);
+            }
+            ReadAfterItems(r);
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw OutOfMemoryError();
+        }
+    });
+}

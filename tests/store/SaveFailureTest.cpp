@@ -1,0 +1,115 @@
+// A save that fails part way, through memory running out on either of its threads or a write
+// the disk refuses, must come out of it whole: false with the reason, its temporary file and
+// descriptor gone, the previous data file as it was, and the next save fine.
+#include "ItemStore.h"
+#include "TempDir.h"
+#include "WriteFault.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+using datafile::WriteFault;
+
+namespace
+{
+// The process's open descriptors, by number.
+std::vector<std::string> OpenDescriptors()
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// More items than one block of 8,192, so that a second thread renders the items after them,
+// and more than one window of bytes, so that a save writes several times.
+ItemStore LargeStore(const QString& path)
+{
+    ItemStore store(path);
+    store.SetCategories(StockCategories());
+    for (int i = 0; i < 9000; ++i)
+    {
+        ItemRecord item;
+        item.m_strCategory = QStringLiteral("Credit Card");
+        item.m_strSummary = QStringLiteral("summary %1").arg(i);
+        item.m_tNextDue = 1268000000 + i;
+        for (int f = 0; f < 5; ++f)
+            item.m_fields.push_back({QStringLiteral("Label %1").arg(f), QStringLiteral("value %1.%2").arg(i).arg(f)});
+        item.m_strDescription = QString(60, QChar(u'a' + i % 26));
+        store.AddItem(item);
+    }
+    store.m_strSecurityAnswer = QStringLiteral("Rex");
+    return store;
+}
+
+struct DisarmFault
+{
+    ~DisarmFault() { datafile::SetWriteFaultForTesting({}); }
+};
+} // namespace
+
+TEST(SaveFailure, AFailedSaveLeavesNothingBehindAndTheNextSaveWorks)
+{
+    struct Case
+    {
+        const char* what;
+        WriteFault fault;
+        const char* message; // %1: the data file's path
+    };
+    const Case cases[] = {
+        // While the second thread is still rendering the block after.
+        {"memory on the calling thread", {WriteFault::Kind::BadAllocOnCallingThread, 3, 0},
+         "There is not enough memory to save the data file."},
+        {"memory on the second thread", {WriteFault::Kind::BadAllocOnSecondThread, 8192 + 500, 0},
+         "There is not enough memory to save the data file."},
+        {"a full disk at the first write", {WriteFault::Kind::WriteError, 0, ENOSPC},
+         "Disk full while accessing %1."},
+        {"an I/O error after two writes", {WriteFault::Kind::WriteError, 2, EIO},
+         "A hardware I/O error was reported while accessing %1."},
+    };
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+    ItemStore previous(path);
+    previous.SetCategories({"Old A"});
+    previous.m_strEmail = QStringLiteral("old@example.org");
+    ASSERT_TRUE(previous.Save());
+    const QByteArray previousBytes = ReadAll(path);
+
+    const ItemStore store = LargeStore(path);
+    const QByteArray storeBytes = store.Serialize();
+    const DisarmFault disarm;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> fdsBefore = OpenDescriptors();
+        datafile::SetWriteFaultForTesting(c.fault);
+        QString strError;
+        EXPECT_FALSE(store.Save(&strError));
+        const QString strMessage = QString::fromLatin1(c.message);
+        EXPECT_EQ(strError, strMessage.contains(u"%1") ? strMessage.arg(path) : strMessage);
+        EXPECT_EQ(OpenDescriptors(), fdsBefore);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Quillkeeper.dat")});
+        EXPECT_TRUE(ReadAll(path) == previousBytes);
+    }
+
+    datafile::SetWriteFaultForTesting({});
+    QString strError;
+    ASSERT_TRUE(store.Save(&strError)) << strError.toStdString();
+    EXPECT_TRUE(ReadAll(path) == storeBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Quillkeeper.dat")});
+}
