@@ -1,6 +1,6 @@
 // Dialog templates of the program, in tab order. Positions are in dialog units.
 #include "Resource.h"
-#include "ui/DialogTemplate.h"
+#include "DialogTemplate.h"
 
 #include <map>
 #include <stdexcept>
