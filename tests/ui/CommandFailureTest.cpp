@@ -68,6 +68,7 @@ TEST(CommandFailure, ButtonsMenusAndEventsReportWhatTheirHandlersThrow)
     {
         SCOPED_TRACE(f.name);
 
+        host.Answer(IDOK).Answer(IDOK).Answer(IDOK); // one box for each way in below
         CFailingDlg dlg(f.raise);
         ASSERT_TRUE(dlg.Create());
         dlg.show();
@@ -91,6 +92,7 @@ TEST(CommandFailure, ButtonsMenusAndEventsReportWhatTheirHandlersThrow)
         EXPECT_FALSE(QCoreApplication::sendEvent(&object, &event));
         ASSERT_EQ(host.MessageTexts().size(), nBefore + 2);
         EXPECT_EQ(host.MessageTexts().back(), f.message);
+        EXPECT_TRUE(host.ScriptDone());
     }
 }
 
@@ -103,6 +105,7 @@ TEST_F(MainWindowTest, AFailingCommandLeavesTheWindowOpenWithItsChangesMarked)
     ASSERT_TRUE(dlg->IsModified());
 
     dlg->GetStore().m_items.clear();
+    m_host.Answer(IDOK).Answer(IDOK);
     dlg->GetMenu().FindItem(ID_EDIT_EDIT)->trigger();
     QTest::keyClick(dlg->m_listItems, Qt::Key_Return);
 
