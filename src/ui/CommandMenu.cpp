@@ -1,5 +1,6 @@
 #include "CommandMenu.h"
 
+#include "CommandGuard.h"
 #include "DialogTemplate.h"
 
 #include <QAction>
@@ -38,8 +39,12 @@ QMenuBar* CCommandMenu::Load(int nMenuId, QWidget* pParent, std::function<void(i
     m_items.clear();
     m_pBar = new QMenuBar(pParent);
     m_pBar->setNativeMenuBar(false);
+    // A command's exception is reported over the window: Qt's loop cannot carry it.
+    const std::function<void(int)> guarded = [pParent, onCommand = std::move(onCommand)](int nId) {
+        RunReported(pParent, [&] { onCommand(nId); });
+    };
     for (const MenuEntry& popup : GetMenuTemplate(nMenuId).popups)
-        AddEntries(m_pBar->addMenu(QString::fromUtf8(popup.text)), popup.children, m_items, onCommand);
+        AddEntries(m_pBar->addMenu(QString::fromUtf8(popup.text)), popup.children, m_items, guarded);
     return m_pBar;
 }
 

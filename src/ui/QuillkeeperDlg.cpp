@@ -2,6 +2,7 @@
 // reverting and closing.
 #include "QuillkeeperDlg.h"
 
+#include "CommandGuard.h"
 #include "MessageBox.h"
 #include "Resources.h"
 
@@ -26,6 +27,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -79,28 +81,33 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
 
 bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 {
-    StopPageWriter();
-    m_pStore = std::make_unique<ItemStore>(strPath);
-    try
+    std::optional<StoreReadError> damage;
     {
-        return m_pStore->Load();
+        const auto change = m_preview.ChangeItems();
+        change.Replace(std::make_unique<ItemStore>(strPath));
+        try
+        {
+            if (!change->Load())
+                return false;
+        }
+        catch (const StoreReadError& e)
+        {
+            // The file is there but damaged: go on with what could be read in full.
+            change->TrimToReadInFull();
+            damage = e;
+        }
     }
-    catch (const StoreReadError& e)
-    {
-        // The file is there but damaged: go on with what could be read in full.
-        ReportDamagedFile(e, pMessageParent);
-        m_pStore->TrimToReadInFull();
-        return true;
-    }
+    if (damage)
+        ReportDamagedFile(*damage, pMessageParent);
+    return true;
 }
 
 CQuillkeeperDlg::~CQuillkeeperDlg()
 {
-    StopPageWriter();
     if (m_bFilterInstalled)
         qApp->removeEventFilter(this);
     // The page holds item text: it goes with the window.
-    QFile::remove(GetPreviewPath());
+    m_preview.RemovePage(GetPreviewPath());
 }
 
 void CQuillkeeperDlg::MapCommands()
@@ -152,6 +159,7 @@ bool CQuillkeeperDlg::OnInitDialog()
     setWindowIcon(m_hIcon);
 
     SetMenuWidget(m_menu.Load(IDR_MAINFRAME, this, [this](int nId) { OnCommand(nId); }));
+    m_preview.SetBrowser(m_wndBrowser);
 
     // The stored top-left corner, as it is; the size is the template's plus the menu bar.
     move(m_settings.GetWindowPosition());
@@ -174,19 +182,26 @@ bool CQuillkeeperDlg::OnInitDialog()
     const int nScrollBar = m_listItems->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listItems);
     m_listItems->setColumnWidth(0, 150);
     m_listItems->setColumnWidth(1, static_cast<quint16>(nClientWidth - nScrollBar - 150));
+    // What these handlers throw is reported here: it cannot go on into Qt's loop.
     connect(m_listItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &CQuillkeeperDlg::OnItemChangedList);
-    connect(m_listItems, &QAbstractItemView::doubleClicked, this, [this] { OnDblClkList(); });
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                RunReported(this, [&] { OnItemChangedList(selected, deselected); });
+            });
+    connect(m_listItems, &QAbstractItemView::doubleClicked, this,
+            [this] { RunReported(this, [this] { OnDblClkList(); }); });
     // The header takes clicks but never sorts the view or shows an indicator: a click sorts
     // the store itself.
     m_listItems->header()->setSectionsClickable(true);
     m_listItems->header()->setSortIndicatorShown(false);
     connect(m_listItems->header(), &QHeaderView::sectionClicked, this,
-            [this](int nColumn) { OnHeaderItemClick(nColumn); });
-    connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this, [this] { RefreshItemList(); });
+            [this](int nColumn) { RunReported(this, [&] { OnHeaderItemClick(nColumn); }); });
+    connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this,
+            [this] { RunReported(this, [this] { RefreshItemList(); }); });
     connect(m_wndBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (!OnPreviewLink(url))
-            ModalHost().OpenUrl(url);
+        RunReported(this, [&] {
+            if (!m_preview.FollowPartLink(url))
+                ModalHost().OpenUrl(url);
+        });
     });
 
     MarkSaved();
@@ -225,8 +240,7 @@ bool CQuillkeeperDlg::IsModified() const { return m_menu.IsItemEnabled(ID_FILE_S
 
 bool CQuillkeeperDlg::SaveStore()
 {
-    StopPageWriter();
-    m_pStore->PurgeDeleted();
+    m_preview.ChangeItems()->PurgeDeleted();
     QString strError;
     if (m_pStore->Save(&strError))
     {
@@ -248,16 +262,23 @@ void CQuillkeeperDlg::OnRevert()
     if (QkMessageBox(this, QStringLiteral("Do you really want to revert all changes?"), MsgButtons::OkCancel,
                      MsgIcon::Warning) != IDOK)
         return;
-    StopPageWriter();
-    try
+    std::optional<StoreReadError> damage;
     {
-        m_pStore->Load();
+        const auto change = m_preview.ChangeItems();
+        try
+        {
+            change->Load();
+        }
+        catch (const StoreReadError& e)
+        {
+            change->TrimToReadInFull();
+            damage = e;
+        }
     }
-    catch (const StoreReadError& e)
+    if (damage)
     {
         // The store now holds what the file held in full: show it, changes still unsaved.
-        ReportDamagedFile(e, this);
-        m_pStore->TrimToReadInFull();
+        ReportDamagedFile(*damage, this);
         FillItemList();
         FillCategoryCombo();
         return;
@@ -286,10 +307,10 @@ void CQuillkeeperDlg::ReportDamagedFile(const StoreReadError& error, QWidget* pP
 
 void CQuillkeeperDlg::AbandonDataForExit()
 {
-    StopPageWriter();
+    const auto change = m_preview.ChangeItems();
     if (m_pListModel)
         m_pListModel->AbandonRows();
-    static_cast<void>(m_pStore.release());
+    change.Abandon();
 }
 
 QString CQuillkeeperDlg::GetUnsavedCopyPath() const { return m_pStore->GetFilePath() + QStringLiteral(".unsaved"); }
@@ -310,8 +331,7 @@ void CQuillkeeperDlg::OnEndSession()
     }
     if (IsCreated())
         StoreWindowPosition();
-    StopPageWriter();
-    QFile::remove(GetPreviewPath());
+    m_preview.RemovePage(GetPreviewPath());
     // Nothing is asked on the way out: a dialog or message box that is open gives up, and
     // the window ends as soon as its loop runs again.
     MarkSaved();
@@ -415,10 +435,10 @@ bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        OnEdit();
+        RunReported(this, [this] { OnEdit(); });
         return true;
     case Qt::Key_Delete:
-        OnDelete();
+        RunReported(this, [this] { OnDelete(); });
         return true;
     default:
         return false;

@@ -24,11 +24,10 @@ void CQuillkeeperDlg::OnAdd()
     CEditItemDlg dlg(m_pStore->m_categories, this);
     if (dlg.DoModal() != IDOK)
         return;
-    MarkModified();
     ItemRecord item;
     dlg.CopyToItem(item);
-    StopPageWriter();
-    m_pStore->AddItem(item);
+    m_preview.ChangeItems()->AddItem(item);
+    MarkModified();
     // The new item is the last of the store, so it is row c of a view that shows it.
     const int c = m_pListModel->GetRowCount();
     RefreshItemList();
@@ -46,12 +45,12 @@ void CQuillkeeperDlg::OnEdit()
     dlg.SetFromItem(item);
     if (dlg.DoModal() != IDOK)
         return;
-    MarkModified();
     dlg.CopyToItem(item);
-    StopPageWriter();
-    m_pStore->ReplaceItem(i, item);
+    m_preview.ChangeItems()->ReplaceItem(i, item);
+    MarkModified();
     // The row stays where it is, also when the item no longer belongs to the view.
-    m_pListModel->UpdateRow(r, item.m_strCategory, item.m_strSummary, m_pStore->GetItemImage(item));
+    m_pListModel->UpdateRow(r, item.m_strCategory, item.m_strSummary,
+                            ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
     UpdatePreview();
 }
 
@@ -63,9 +62,8 @@ void CQuillkeeperDlg::OnDelete()
     const int i = m_pListModel->GetRow(r).nItem;
     ItemRecord item = m_pStore->GetItem(i);
     item.m_bDeleted = item.m_bDeleted == 0 ? 1 : 0;
-    m_pListModel->SetRowImage(r, m_pStore->GetItemImage(item));
-    StopPageWriter();
-    m_pStore->ReplaceItem(i, item);
+    m_pListModel->SetRowImage(r, ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
+    m_preview.ChangeItems()->ReplaceItem(i, item);
     UpdateSelectionControls();
     UpdatePreview();
     MarkModified();
@@ -77,8 +75,8 @@ void CQuillkeeperDlg::OnDuplicate()
     if (r < 0)
         return;
     // A whole copy: marks, dates and fields included.
-    StopPageWriter();
-    m_pStore->AddItem(ItemRecord(m_pStore->GetItem(m_pListModel->GetRow(r).nItem)));
+    ItemRecord copy(m_pStore->GetItem(m_pListModel->GetRow(r).nItem));
+    m_preview.ChangeItems()->AddItem(copy);
     MarkModified();
     const int c = m_pListModel->GetRowCount();
     RefreshItemList();
@@ -95,7 +93,7 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     for (const ItemRecord& item : m_pStore->m_items)
     {
-        if (m_pStore->GetItemImage(item, tThreshold) == ImageDueSoon)
+        if (m_pStore->GetDueState(item, tThreshold) == ItemStore::DueState::DueSoon)
         {
             if (nCount < kMaxListed)
                 strText += QStringLiteral("  - ") + item.m_strSummary + QLatin1Char('\n');
@@ -130,7 +128,7 @@ void CQuillkeeperDlg::OnFind()
     m_cbCategory->setCurrentIndex(nEntry);
 
     // Every item is searched, those marked deleted too; the list is filled in one go.
-    m_pStore->MarkFound(strFolded);
+    m_preview.ChangeItems()->MarkFound(strFolded);
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     std::vector<CItemListModel::Row> rows;
     for (int i = 0; i < m_pStore->GetItemCount(); ++i)
@@ -151,11 +149,11 @@ void CQuillkeeperDlg::OnEditCategory()
         *dlg.Names(k) = m_pStore->GetCategory(k);
     if (dlg.DoModal() != IDOK)
         return;
-    MarkModified();
     QStringList names;
     for (int k = 0; k < CEditCategoryDlg::kNameCount; ++k)
         names << *dlg.Names(k); // empty boxes are left out by SetCategories
     m_pStore->SetCategories(names);
+    MarkModified();
     FillCategoryCombo();
     FillItemList();
 }

@@ -34,7 +34,7 @@ void CQuillkeeperDlg::FillCategoryCombo()
 CItemListModel::Row CQuillkeeperDlg::MakeRow(int nItem, Timestamp tThreshold) const
 {
     const ItemRecord& item = m_pStore->GetItem(nItem);
-    return {nItem, m_pStore->GetItemImage(item, tThreshold), item.m_strCategory, item.m_strSummary};
+    return {nItem, ListImageOf(*m_pStore, item, tThreshold), item.m_strCategory, item.m_strSummary};
 }
 
 void CQuillkeeperDlg::AppendItemRow(int nItem)
@@ -173,7 +173,6 @@ void CQuillkeeperDlg::SortBy(SortKey key, qint32& bAscending)
     if (m_pStore->GetItemCount() == 0)
         return;
     const bool bNowAscending = bAscending != 1;
-    StopPageWriter();
-    SortItems(m_pStore->m_items, key, bNowAscending);
+    SortItems(m_preview.ChangeItems()->m_items, key, bNowAscending);
     bAscending = bNowAscending ? 1 : 0;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
 #include <vector>
 
 // A dialog described as data: its controls with ids, kinds, texts and positions in dialog
-// units, listed in tab order. The tables themselves live in res/.
+// units, listed in tab order. Plain data, free of Qt, so that the tables beside it need
+// nothing from the dialog layer that builds the widgets from them.
 
 enum class ControlKind
 {
