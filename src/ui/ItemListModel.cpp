@@ -37,14 +37,6 @@ void CItemListModel::AbandonRows()
     endResetModel();
 }
 
-void CItemListModel::Append(Row row)
-{
-    const int n = GetRowCount();
-    beginInsertRows(QModelIndex(), n, n);
-    m_rows.push_back(std::move(row));
-    endInsertRows();
-}
-
 void CItemListModel::UpdateRow(int nRow, const QString& strCategory, const QString& strSummary, int nImage)
 {
     Row& r = m_rows.at(static_cast<size_t>(nRow));

@@ -41,7 +41,6 @@ public:
 
     void Clear();
     void SetRows(std::vector<Row> rows);
-    void Append(Row row);
     void UpdateRow(int nRow, const QString& strCategory, const QString& strSummary, int nImage);
     void SetRowImage(int nRow, int nImage);
     // Empties the list without freeing its rows: for the end of the program only, when the

@@ -67,7 +67,6 @@ public:
     void FillCategoryCombo();
     void FillItemList();
     void RefreshItemList();
-    void AppendItemRow(int nItem);
     void UpdateSelectionControls();
     // The selected row with the lowest row number, or -1.
     int GetFirstSelectedRow() const;

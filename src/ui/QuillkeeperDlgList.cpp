@@ -37,11 +37,6 @@ CItemListModel::Row CQuillkeeperDlg::MakeRow(int nItem, Timestamp tThreshold) co
     return {nItem, ListImageOf(*m_pStore, item, tThreshold), item.m_strCategory, item.m_strSummary};
 }
 
-void CQuillkeeperDlg::AppendItemRow(int nItem)
-{
-    m_pListModel->Append(MakeRow(nItem, DueSoonThreshold(CurrentTime())));
-}
-
 void CQuillkeeperDlg::FillItemList()
 {
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
