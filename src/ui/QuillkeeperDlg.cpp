@@ -320,6 +320,7 @@ void CQuillkeeperDlg::OnEndSession()
     if (m_bEnding)
         return;
     m_bEnding = true;
+    CancelTextMe(); // a send still running ends first, and its answer is never shown
     if (IsCreated() && IsModified())
     {
         // Written as a save would (items marked deleted left out, through a temporary file),

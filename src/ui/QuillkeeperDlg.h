@@ -28,6 +28,7 @@ class QKeyEvent;
 class QUrl;
 class QTreeView;
 class StoreReadError;
+class CTextMeSend;
 
 // The main window: the category selector, the item list and the preview pane over the one
 // item store. Owns the store for the program's life. Unsaved changes are the enabled state of
@@ -97,7 +98,12 @@ public:
     bool RunOtherOptions();
 
     // --- Text Me (QuillkeeperDlgTextMe.cpp) ---
+    // Sends the first selected item on a worker; the window stays usable meanwhile, with the
+    // Text Me command disabled and a progress box whose Cancel ends the send.
     void OnTextMe();
+    // Ends a send still running at once, without a word, and waits for its worker.
+    void CancelTextMe();
+    bool IsSendingTextMe() const { return m_pSend != nullptr; }
     void OnTextMeOption();
     // Runs the Text Me option dialog on the store's settings. True when confirmed, after
     // storing them and filling strRecipient by the recipient rule; false when cancelled.
@@ -197,5 +203,6 @@ private:
     bool m_bEnding = false; // OnEndSession has run
 
     // Text Me (QuillkeeperDlgTextMe.cpp)
-    bool m_bSending = false; // a relay request is running
+    void OnTextMeSent(bool bOk);
+    CTextMeSend* m_pSend = nullptr; // the send running (a child of the window), or null
 };

@@ -126,8 +126,8 @@ void CQuillkeeperDlg::UpdateSelectionControls()
     m_menu.SetItemText(ID_EDIT_DELETE, strLabel);
     m_menu.EnableItem(ID_EDIT_DELETE, bEnable);
     m_menu.EnableItem(ID_EDIT_DUPLICATE, bEnable);
-    GetDlgItem(IDC_TEXT_ME)->setEnabled(bEnable);
-    m_menu.EnableItem(ID_TOOLS_TEXT_ME, bEnable);
+    GetDlgItem(IDC_TEXT_ME)->setEnabled(bEnable && !IsSendingTextMe());
+    m_menu.EnableItem(ID_TOOLS_TEXT_ME, bEnable && !IsSendingTextMe());
     m_menu.EnableItem(ID_FILE_PRINT_SELECTED, bEnable);
 }
 
