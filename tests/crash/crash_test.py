@@ -234,10 +234,10 @@ def snapshot(device, dest, spare):
         subprocess.run(["dd", f"if={device}", f"of={to}", "bs=1M", "iflag=direct",
                         "status=none"], check=True)
     copy(dest)
-    for _ in range(50):
+    for n in range(50):
         copy(spare)
         if subprocess.run(["cmp", "-s", dest, spare]).returncode == 0:
-            return
+            return n
         os.replace(spare, dest)
         time.sleep(0.05)
     raise Failed("the device kept changing while the saver was stopped")
@@ -274,7 +274,7 @@ def mode_powerloss(args, rng, work):
         open(side, "w").close()
         saver = subprocess.Popen([args.saver, "run", data, ENDLESS, side],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        found_max = stale = 0
+        found_max = stale = recopied = 0
         for i in range(args.count):
             time.sleep(rng.uniform(0, args.max_delay))
             if saver.poll() is not None:
@@ -284,7 +284,9 @@ def mode_powerloss(args, rng, work):
             try:
                 wait_stopped(saver.pid)
                 last = reported(side, 0)
-                snapshot(device, copy, spare)
+                t0 = time.monotonic()
+                recopied += snapshot(device, copy, spare) > 0
+                t1 = time.monotonic()
             finally:
                 saver.send_signal(signal.SIGCONT)
             what = f"snapshot {i + 1}"
@@ -309,8 +311,12 @@ def mode_powerloss(args, rng, work):
                              f"{fsck.stdout.strip()}")
             found_max = max(found_max, found)
             stale += n
+            if args.verbose:
+                log(f"  {what}: last saved {last}, found {found}, copy {t1 - t0:.2f} s, "
+                    f"check {time.monotonic() - t1:.2f} s")
         log(f"powerloss: {args.count} snapshots, no loss; the saver reached version "
-            f"{reported(side, 0)}, {stale} snapshots held a temporary file")
+            f"{reported(side, 0)}, {stale} snapshots held a temporary file, {recopied} were copied again while the "
+            f"device was still being written")
     finally:
         if saver is not None:
             saver.send_signal(signal.SIGCONT)
@@ -336,6 +342,7 @@ def main():
                         help="kills or snapshots (syscalls: kill points sampled; 0 = every one)")
     parser.add_argument("--max-delay", type=float, default=1.0,
                         help="random and powerloss: the longest wait before a stop, seconds")
+    parser.add_argument("-v", "--verbose", action="store_true")
     args = parser.parse_args()
     args.saver = os.path.abspath(args.saver)
     if args.mode != "syscalls" and args.count <= 0:
