@@ -274,7 +274,7 @@ def mode_powerloss(args, rng, work):
         open(side, "w").close()
         saver = subprocess.Popen([args.saver, "run", data, ENDLESS, side],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        found_max = stale = recopied = 0
+        stale = recopied = 0
         for i in range(args.count):
             time.sleep(rng.uniform(0, args.max_delay))
             if saver.poll() is not None:
@@ -309,7 +309,6 @@ def mode_powerloss(args, rng, work):
             if fsck.returncode != 0:
                 raise Failed(f"{what}: the file system is damaged after the journal replay: "
                              f"{fsck.stdout.strip()}")
-            found_max = max(found_max, found)
             stale += n
             if args.verbose:
                 log(f"  {what}: last saved {last}, found {found}, copy {t1 - t0:.2f} s, "
