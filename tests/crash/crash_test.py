@@ -314,8 +314,8 @@ def mode_powerloss(args, rng, work):
                 log(f"  {what}: last saved {last}, found {found}, copy {t1 - t0:.2f} s, "
                     f"check {time.monotonic() - t1:.2f} s")
         log(f"powerloss: {args.count} snapshots, no loss; the saver reached version "
-            f"{reported(side, 0)}, {stale} snapshots held a temporary file, {recopied} were copied again while the "
-            f"device was still being written")
+            f"{reported(side, 0)}, {stale} snapshots held a temporary file, {recopied} had to be "
+            f"copied again (the device was still being written)")
     finally:
         if saver is not None:
             saver.send_signal(signal.SIGCONT)
