@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <vector>
 
 // A dialog described as data: its controls with ids, kinds, texts and positions in dialog
 // units, listed in tab order. The tables themselves live in res/.
+//
+// The texts of a table are English and marked for the catalogue with QT_TRANSLATE_NOOP under
+// the table's context; whoever makes the widgets shows them through TemplateText().
 
 enum class ControlKind
 {
@@ -57,6 +61,7 @@ enum class DialogFrame
 struct DialogTemplate
 {
     int id;
+    const char* context; // the translation context of its caption and control texts
     const char* caption;
     int w, h; // client size, dialog units
     const char* fontFace;
@@ -82,7 +87,14 @@ struct MenuEntry
 struct MenuTemplate
 {
     int id;
+    const char* context; // the translation context of its texts
     std::vector<MenuEntry> popups;
 };
 
 const MenuTemplate& GetMenuTemplate(int nId);
+
+// A text of a table in the user's language (the English itself when no catalogue has it).
+inline QString TemplateText(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text);
+}
