@@ -393,122 +393,122 @@ Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="140"/>
+        <location filename="../src/cli/Cli.cpp" line="141"/>
         <source>option %1 needs a value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="177"/>
+        <location filename="../src/cli/Cli.cpp" line="178"/>
         <source>unknown option %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="184"/>
+        <location filename="../src/cli/Cli.cpp" line="185"/>
         <source>no command given</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="186"/>
+        <location filename="../src/cli/Cli.cpp" line="187"/>
         <source>unknown command %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="191"/>
+        <location filename="../src/cli/Cli.cpp" line="192"/>
         <source>%1 does not take %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="202"/>
+        <location filename="../src/cli/Cli.cpp" line="205"/>
         <source>ls takes one of --category, --deleted and --all</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="204"/>
+        <location filename="../src/cli/Cli.cpp" line="208"/>
         <source>export takes one of --html FILE and --text FILE</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="206"/>
+        <location filename="../src/cli/Cli.cpp" line="210"/>
         <source>show needs at least one INDEX</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="208"/>
+        <location filename="../src/cli/Cli.cpp" line="212"/>
         <source>find takes one KEYWORD</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="210"/>
+        <location filename="../src/cli/Cli.cpp" line="214"/>
         <source>the KEYWORD is empty</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="212"/>
+        <location filename="../src/cli/Cli.cpp" line="217"/>
         <source>unexpected argument %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="243"/>
+        <location filename="../src/cli/Cli.cpp" line="248"/>
         <source>This data file is guarded by a security question.
 %1
 The answer: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="384"/>
+        <location filename="../src/cli/Cli.cpp" line="390"/>
         <source>the data file %1 is damaged: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="390"/>
+        <location filename="../src/cli/Cli.cpp" line="398"/>
         <source>there is no data file at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="394"/>
+        <location filename="../src/cli/Cli.cpp" line="402"/>
         <source>%1 is not a data file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="417"/>
+        <location filename="../src/cli/Cli.cpp" line="425"/>
         <source>no item %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="514"/>
+        <location filename="../src/cli/Cli.cpp" line="522"/>
         <source>the data file %1 is guarded by a security question; answer it from a terminal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="518"/>
+        <location filename="../src/cli/Cli.cpp" line="528"/>
         <source>the security question was not answered</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="541"/>
+        <location filename="../src/cli/Cli.cpp" line="551"/>
         <source>no item %1 (the data file holds %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="561"/>
+        <location filename="../src/cli/Cli.cpp" line="575"/>
         <source>Try &apos;%1 --help&apos;.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="569"/>
+        <location filename="../src/cli/Cli.cpp" line="583"/>
         <source>
 Data file: %1%2
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="570"/>
+        <location filename="../src/cli/Cli.cpp" line="586"/>
         <source> (not there)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="589"/>
+        <location filename="../src/cli/Cli.cpp" line="605"/>
         <source>cannot write the output: %1</source>
         <translation type="unfinished"></translation>
     </message>
