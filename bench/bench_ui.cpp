@@ -183,11 +183,10 @@ Window* Open(benchmark::State& state)
 class ScopedNoLoadPane
 {
 public:
-    explicit ScopedNoLoadPane(Window& w) : m_dlg(*w.dlg), m_pReal(w.dlg->m_wndBrowser)
+    explicit ScopedNoLoadPane(Window& w) : m_dlg(*w.dlg), m_pReal(w.dlg->GetPreviewPane().SetBrowser(&w.noLoad))
     {
-        m_dlg.m_wndBrowser = &w.noLoad;
     }
-    ~ScopedNoLoadPane() { m_dlg.m_wndBrowser = m_pReal; }
+    ~ScopedNoLoadPane() { m_dlg.GetPreviewPane().SetBrowser(m_pReal); }
     ScopedNoLoadPane(const ScopedNoLoadPane&) = delete;
     ScopedNoLoadPane& operator=(const ScopedNoLoadPane&) = delete;
 
@@ -417,9 +416,8 @@ void BM_OnFind(benchmark::State& state)
     Window* w = Open(state);
     if (!w)
         return;
-    ItemStore& store = w->dlg->GetStore();
     for (int i = 0; i < kItems; i += 100)
-        store.GetItem(i).m_strDescription += QStringLiteral(" ZanZibar");
+        w->dlg->GetPreviewPane().ChangeItems()->GetItem(i).m_strDescription += QStringLiteral(" ZanZibar");
     w->host.m_strKeyword = QString::fromLatin1(kFindKeyword);
     const int nBoxes = w->host.m_nBoxes;
     TimeListCall(state, *w, [w] { w->dlg->OnFind(); });
@@ -428,7 +426,7 @@ void BM_OnFind(benchmark::State& state)
         state.SkipWithError("the find did not list the 1,000 items");
     state.SetItemsProcessed(state.iterations() * kItems);
     for (int i = 0; i < kItems; i += 100)
-        store.GetItem(i).m_strDescription.chop(9);
+        w->dlg->GetPreviewPane().ChangeItems()->GetItem(i).m_strDescription.chop(9);
     w->dlg->FillCategoryCombo();
     w->ShowAll();
 }

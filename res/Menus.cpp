@@ -1,6 +1,6 @@
 // Menu 128, the main window's menu bar. Its texts are under the translation context "Menu".
 #include "Resource.h"
-#include "ui/DialogTemplate.h"
+#include "DialogTemplate.h"
 
 #include <map>
 

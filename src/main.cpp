@@ -2,11 +2,9 @@
 #include "Translations.h"
 #include "ui/QuillkeeperApp.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    CQuillkeeperApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(OrganizationName));
     QCoreApplication::setApplicationName(ApplicationName());
     // Ties the window to its installed menu entry and icon (Wayland matches them by this name).

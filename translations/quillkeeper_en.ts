@@ -146,12 +146,12 @@
 <context>
     <name>CItemListModel</name>
     <message>
-        <location filename="../src/ui/ItemListModel.cpp" line="74"/>
+        <location filename="../src/ui/ItemListModel.cpp" line="84"/>
         <source>Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/ItemListModel.cpp" line="74"/>
+        <location filename="../src/ui/ItemListModel.cpp" line="84"/>
         <source>Summary</source>
         <translation type="unfinished"></translation>
     </message>
@@ -201,6 +201,44 @@
     <message>
         <location filename="../src/ui/OtherOptionsDlg.cpp" line="42"/>
         <source>Please select the folder to save your data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPreviewPane</name>
+    <message>
+        <location filename="../src/ui/PreviewPane.cpp" line="187"/>
+        <source>Items %1 to %2 of the %3 selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PreviewPane.cpp" line="192"/>
+        <source>First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PreviewPane.cpp" line="192"/>
+        <source>Previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PreviewPane.cpp" line="194"/>
+        <source>Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PreviewPane.cpp" line="194"/>
+        <source>Last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PreviewPane.cpp" line="264"/>
+        <source>Preparing the selected items for printing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PreviewPane.cpp" line="265"/>
+        <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -262,8 +300,115 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="74"/>
+        <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
+
+To use them, close Quillkeeper and put that file in place of the data file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="251"/>
+        <source>%1
+
+The changes were not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="263"/>
+        <source>Do you really want to revert all changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="300"/>
+        <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="304"/>
+        <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="358"/>
         <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="103"/>
         <source>Would you like to save the changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="19"/>
+        <source>(Found Items)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="91"/>
+        <source>Next Due is coming:
+
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="104"/>
+        <source>... and %1 more.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="108"/>
+        <source>No next due is coming soon :)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="142"/>
+        <source>No record found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="18"/>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="19"/>
+        <source>(Deleted Items)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="115"/>
+        <source>&amp;Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="118"/>
+        <source>Un&amp;delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="64"/>
+        <source>Sending...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="65"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="143"/>
+        <source>You are about to send your memo to:
+
+&quot;%1&quot;
+
+Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="179"/>
+        <source>Done!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="181"/>
+        <source>Fail...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -475,41 +620,61 @@ The answer: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="522"/>
+        <location filename="../src/cli/Cli.cpp" line="518"/>
         <source>the data file %1 is guarded by a security question; answer it from a terminal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="528"/>
+        <location filename="../src/cli/Cli.cpp" line="524"/>
         <source>the security question was not answered</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="551"/>
+        <location filename="../src/cli/Cli.cpp" line="547"/>
         <source>no item %1 (the data file holds %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="575"/>
+        <location filename="../src/cli/Cli.cpp" line="571"/>
         <source>Try &apos;%1 --help&apos;.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="583"/>
+        <location filename="../src/cli/Cli.cpp" line="579"/>
         <source>
 Data file: %1%2
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="586"/>
+        <location filename="../src/cli/Cli.cpp" line="582"/>
         <source> (not there)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="605"/>
+        <location filename="../src/cli/Cli.cpp" line="601"/>
         <source>cannot write the output: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandGuard</name>
+    <message>
+        <location filename="../src/ui/CommandGuard.cpp" line="19"/>
+        <source>There is not enough memory to complete the command.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/CommandGuard.cpp" line="23"/>
+        <source>The command could not be completed.
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/CommandGuard.cpp" line="27"/>
+        <source>The command could not be completed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -337,7 +337,7 @@ QJsonObject ItemJson(const ItemStore& store, int nIndex, const ItemRecord& item,
         {QStringLiteral("deleted"), item.m_bDeleted != 0},
         {QStringLiteral("hasNextDue"), item.m_bHasNextDue != 0},
         {QStringLiteral("nextDue"), item.m_bHasNextDue != 0 ? DateValue(item.m_tNextDue) : QJsonValue()},
-        {QStringLiteral("due"), store.GetItemImage(item, tThreshold) == ImageDueSoon},
+        {QStringLiteral("due"), store.GetDueState(item, tThreshold) == ItemStore::DueState::DueSoon},
         {QStringLiteral("created"), DateValue(item.m_tCreated)},
         {QStringLiteral("fields"), fields},
         {QStringLiteral("description"), item.m_strDescription},
@@ -471,15 +471,11 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
         // A line's item passed every other test: it is due when its category is known.
         Selection due;
         due.nCount = sel.nCount;
-        ItemRecord probe;
-        probe.m_bHasNextDue = 1;
-        probe.m_tNextDue = tThreshold;
         for (size_t k = 0; k < sel.indexes.size(); ++k)
         {
-            const ItemRecord& item = bLines ? probe : sel.items[k];
-            if (bLines)
-                probe.m_strCategory = sel.categories[k];
-            if (store.GetItemImage(item, tThreshold) != ImageDueSoon)
+            const bool bDue = bLines ? store.FindCategory(sel.categories[k]) >= 0
+                                     : store.GetDueState(sel.items[k], tThreshold) == ItemStore::DueState::DueSoon;
+            if (!bDue)
                 continue;
             due.indexes.push_back(sel.indexes[k]);
             if (bLines)

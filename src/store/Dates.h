@@ -7,9 +7,6 @@
 class ItemStore;
 struct ItemRecord;
 
-// List images: 0..7 the category's index, then these two.
-inline constexpr int ImageDeleted = 8;
-inline constexpr int ImageDueSoon = 9;
 // An item is due soon up to 00:00 local time on the fifth day ahead.
 inline constexpr int DueSoonDays = 5;
 

@@ -78,27 +78,17 @@ int ItemStore::MarkFound(const QString& strFoldedKeyword)
     return nFound;
 }
 
-int ItemStore::GetItemImage(const ItemRecord& item) const
-{
-    return GetItemImage(item, DueSoonThreshold(CurrentTime()));
-}
-
-int ItemStore::GetItemImage(const ItemRecord& item, Timestamp tThreshold) const
+ItemStore::DueState ItemStore::GetDueState(const ItemRecord& item, Timestamp tThreshold) const
 {
     if (item.m_bDeleted != 0)
-        return ImageDeleted;
-    int nCategory = -1;
-    for (size_t i = 0; i < m_categories.size(); ++i)
-    {
-        if (m_categories[i] == item.m_strCategory)
-        {
-            nCategory = static_cast<int>(i);
-            break;
-        }
-    }
-    if (nCategory < 0)
-        return 0; // an unknown category is never due soon
-    if (item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold)
-        return ImageDueSoon;
-    return nCategory;
+        return DueState::Deleted;
+    if (item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold && FindCategory(item.m_strCategory) >= 0)
+        return DueState::DueSoon;
+    return DueState::NotDue;
+}
+
+int ItemStore::FindCategory(const QString& strName) const
+{
+    const auto it = std::find(m_categories.begin(), m_categories.end(), strName);
+    return it == m_categories.end() ? -1 : static_cast<int>(it - m_categories.begin());
 }

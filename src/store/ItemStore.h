@@ -78,10 +78,18 @@ public:
 
     const QString& GetFilePath() const { return m_strFilePath; }
 
-    // The list image of an item: its category's index, ImageDeleted or ImageDueSoon.
-    // Reads the clock (CurrentTime) on every call.
-    int GetItemImage(const ItemRecord& item) const;
-    int GetItemImage(const ItemRecord& item, Timestamp tThreshold) const;
+    // Whether an item is due: marked deleted (never due), due soon (a next due date up to
+    // tThreshold, see DueSoonThreshold, in a category of this store), or not due. An item of
+    // an unknown category is never due.
+    enum class DueState
+    {
+        NotDue,
+        DueSoon,
+        Deleted,
+    };
+    DueState GetDueState(const ItemRecord& item, Timestamp tThreshold) const;
+    // The index of the first category of that name (case-sensitive), or -1.
+    int FindCategory(const QString& strName) const;
 
     // Sets every item's found mark to whether it matches the keyword (already folded with
     // FoldKeyword); returns the number of matches.

@@ -53,6 +53,7 @@ void InitCurlOnce()
 struct Transfer
 {
     CURL* pCurl = nullptr;
+    const std::atomic<bool>* pCancel = nullptr;
     QByteArray* pResponse = nullptr;
     bool bBodyRead = false; // at least one chunk of a 200 answer arrived
     std::chrono::milliseconds stallLimit{0};
@@ -65,10 +66,13 @@ struct Transfer
 
 // The send and receive time-outs: once connected, a transfer that moves no byte in either
 // direction for the limit is ended. libcurl's own low-speed check averages over several
-// seconds, which would stretch the limit by up to five seconds.
+// seconds, which would stretch the limit by up to five seconds. A cancel ends the transfer
+// in any phase.
 int OnProgress(void* pUser, curl_off_t, curl_off_t nDown, curl_off_t, curl_off_t nUp)
 {
     auto* pTransfer = static_cast<Transfer*>(pUser);
+    if (*pTransfer->pCancel)
+        return 1;
     curl_off_t nPretransfer = 0;
     curl_easy_getinfo(pTransfer->pCurl, CURLINFO_PRETRANSFER_TIME_T, &nPretransfer);
     if (nPretransfer == 0)
@@ -119,15 +123,52 @@ bool IsConnectFailure(CURL* pCurl, CURLcode code)
 
 struct CurlHandles
 {
+    CURLM* pMulti = nullptr;
     CURL* pCurl = nullptr;
     curl_slist* pHeaders = nullptr;
     ~CurlHandles()
     {
         if (pCurl)
             curl_easy_cleanup(pCurl);
+        if (pMulti)
+            curl_multi_cleanup(pMulti);
         curl_slist_free_all(pHeaders);
     }
 };
+
+// One attempt of the transfer. curl_easy_perform would do the same, but it sleeps up to a
+// second at a time while the line is quiet, and a cancel would wait that long to be seen;
+// here the loop looks at the flag every tenth of a second in every phase.
+CURLcode Perform(CURLM* pMulti, CURL* pCurl, const std::atomic<bool>& bCancel)
+{
+    if (curl_multi_add_handle(pMulti, pCurl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    int nRunning = 1;
+    while (!bCancel)
+    {
+        if (curl_multi_perform(pMulti, &nRunning) != CURLM_OK)
+        {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (nRunning == 0)
+            break;
+        if (curl_multi_poll(pMulti, nullptr, 0, 100, nullptr) != CURLM_OK)
+        {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    int nQueued = 0;
+    while (CURLMsg* pMsg = curl_multi_info_read(pMulti, &nQueued))
+    {
+        if (pMsg->msg == CURLMSG_DONE && pMsg->easy_handle == pCurl)
+            code = pMsg->data.result;
+    }
+    curl_multi_remove_handle(pMulti, pCurl);
+    return code;
+}
 
 CHttpSender* g_pInstalledSender = nullptr;
 } // namespace
@@ -209,9 +250,17 @@ CCurlHttpSender::CCurlHttpSender(const RelayTimeouts& timeouts, const QString& s
 {
 }
 
+bool CHttpSender::PostToMailRelay(const QStringList& headers, const QString& strHost,
+                                  const QString& strPath, const QByteArray& body,
+                                  QByteArray& response)
+{
+    const std::atomic<bool> bNever{false};
+    return PostToMailRelay(headers, strHost, strPath, body, response, bNever);
+}
+
 bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString& strHost,
                                       const QString& strPath, const QByteArray& body,
-                                      QByteArray& response)
+                                      QByteArray& response, const std::atomic<bool>& bCancel)
 {
     m_nLastConnectAttempts = 0;
     try
@@ -223,8 +272,9 @@ bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString&
 
         InitCurlOnce();
         CurlHandles h;
+        h.pMulti = curl_multi_init();
         h.pCurl = curl_easy_init();
-        if (!h.pCurl)
+        if (!h.pMulti || !h.pCurl)
             return false;
         CURL* const c = h.pCurl;
 
@@ -257,6 +307,7 @@ bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString&
 
         Transfer transfer;
         transfer.pCurl = c;
+        transfer.pCancel = &bCancel;
         transfer.pResponse = &response;
         transfer.stallLimit = std::chrono::milliseconds(m_timeouts.nSendReceiveTimeoutMs);
 
@@ -267,8 +318,12 @@ bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString&
             curl_easy_setopt(c, CURLOPT_USERAGENT, m_userAgent.constData()) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+            // Stated rather than left to the defaults: the peer's certificate must chain to a
+            // trusted one and name the host.
             curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+            // A cancel does not wait for a name lookup still running.
+            curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeouts.nConnectTimeoutMs)) ==
                 CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
@@ -283,19 +338,24 @@ bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString&
         // A relay on this machine is never reached through a proxy.
         if (bSetUp && !bHttps)
             bSetUp = curl_easy_setopt(c, CURLOPT_NOPROXY, "*") == CURLE_OK;
+        if (bSetUp && !m_caFile.isEmpty())
+            bSetUp = curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData()) == CURLE_OK &&
+                     curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
         if (!bSetUp)
             return false;
 
         CURLcode code = CURLE_OK;
-        for (int nAttempt = 0;; ++nAttempt)
+        for (int nAttempt = 0; !bCancel; ++nAttempt)
         {
             m_nLastConnectAttempts = nAttempt + 1;
             transfer.bTransferring = false;
-            code = curl_easy_perform(c);
+            code = Perform(h.pMulti, c, bCancel);
             if (code == CURLE_OK || !IsConnectFailure(c, code) ||
                 nAttempt >= m_timeouts.nConnectRetries)
                 break;
         }
+        if (bCancel)
+            return false;
 
         long nStatus = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &nStatus);

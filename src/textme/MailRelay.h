@@ -4,13 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // How long the relay request may wait. The defaults are the program's; tests shorten them.
 struct RelayTimeouts
 {
     int nConnectTimeoutMs = 10000; // per connection attempt
     int nConnectRetries = 3;       // further attempts after a failed connect
     // Send and receive: once connected, a request that moves no byte for this long fails.
-    // Checked about once a second.
+    // Checked about every tenth of a second.
     int nSendReceiveTimeoutMs = 10000;
 };
 
@@ -30,10 +32,15 @@ public:
     virtual ~CHttpSender() = default;
     // POSTs the body to the path on the host with the header lines, in list order, each only
     // when no header of its name is already present. True only when the relay answered
-    // status 200; its body is then appended to response. Never throws.
+    // status 200; its body is then appended to response. Never throws. Setting bCancel (from
+    // any thread) ends the request within a fraction of a second, whatever it is waiting
+    // for; a cancelled request is false.
     virtual bool PostToMailRelay(const QStringList& headers, const QString& strHost,
                                  const QString& strPath, const QByteArray& body,
-                                 QByteArray& response) = 0;
+                                 QByteArray& response, const std::atomic<bool>& bCancel) = 0;
+    // The same, never cancelled.
+    bool PostToMailRelay(const QStringList& headers, const QString& strHost,
+                         const QString& strPath, const QByteArray& body, QByteArray& response);
 };
 
 // The real sender, over libcurl: proxies from the environment, the application name as user
@@ -45,8 +52,14 @@ public:
     // An empty user agent means the application name (the program file's name).
     explicit CCurlHttpSender(const RelayTimeouts& timeouts = {}, const QString& strUserAgent = {});
 
+    using CHttpSender::PostToMailRelay;
     bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
-                         const QByteArray& body, QByteArray& response) override;
+                         const QByteArray& body, QByteArray& response,
+                         const std::atomic<bool>& bCancel) override;
+
+    // The certificates a relay's certificate must chain to, as a PEM file in place of the
+    // system's store. Empty (the default) means the system's; tests trust their own relay.
+    void SetCaFile(const QString& strPath) { m_caFile = strPath.toLocal8Bit(); }
 
     // Connection attempts the last request made (0 when it was refused before connecting).
     int GetLastConnectAttempts() const { return m_nLastConnectAttempts; }
@@ -54,6 +67,7 @@ public:
 private:
     RelayTimeouts m_timeouts;
     QByteArray m_userAgent;
+    QByteArray m_caFile;
     int m_nLastConnectAttempts = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "Dialog.h"
 
+#include "CommandGuard.h"
 #include "ModalHost.h"
 #include "Resources.h"
 
@@ -228,7 +229,9 @@ void CDialog::BuildControls()
         if (auto* button = qobject_cast<QAbstractButton*>(w))
         {
             const int nId = c.id;
-            connect(button, &QAbstractButton::clicked, this, [this, nId] { OnCommand(nId); });
+            // A command's exception is reported here: Qt's loop cannot carry it.
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, nId] { RunReported(this, [this, nId] { OnCommand(nId); }); });
         }
         if (w->focusPolicy() != Qt::NoFocus && c.kind != ControlKind::Label &&
             c.kind != ControlKind::Picture && c.kind != ControlKind::GroupBox)
@@ -312,8 +315,9 @@ void CDialog::OnOK()
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::reject() { OnCancel(); }
-void CDialog::accept() { OnOK(); }
+// Called from Qt's key and close events.
+void CDialog::reject() { RunReported(this, [this] { OnCancel(); }); }
+void CDialog::accept() { RunReported(this, [this] { OnOK(); }); }
 
 void CDialog::MapCommand(int nId, std::function<void()> handler) { m_commands[nId] = std::move(handler); }
 

@@ -1,5 +1,23 @@
 #include "ItemListModel.h"
 
+#include "ItemStore.h"
+
+#include <algorithm>
+
+int ListImageOf(const ItemStore& store, const ItemRecord& item, Timestamp tThreshold)
+{
+    switch (store.GetDueState(item, tThreshold))
+    {
+    case ItemStore::DueState::Deleted:
+        return kImageDeleted;
+    case ItemStore::DueState::DueSoon:
+        return kImageDueSoon;
+    case ItemStore::DueState::NotDue:
+        break;
+    }
+    return std::max(0, store.FindCategory(item.m_strCategory));
+}
+
 CItemListModel::CItemListModel(QObject* pParent) : QAbstractTableModel(pParent) {}
 
 void CItemListModel::Clear() { SetRows({}); }
@@ -17,14 +35,6 @@ void CItemListModel::AbandonRows()
     static_cast<void>(new std::vector<Row>(std::move(m_rows)));
     m_rows = {};
     endResetModel();
-}
-
-void CItemListModel::Append(Row row)
-{
-    const int n = GetRowCount();
-    beginInsertRows(QModelIndex(), n, n);
-    m_rows.push_back(std::move(row));
-    endInsertRows();
 }
 
 void CItemListModel::UpdateRow(int nRow, const QString& strCategory, const QString& strSummary, int nImage)

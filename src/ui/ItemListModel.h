@@ -6,6 +6,19 @@
 
 #include <vector>
 
+#include "Timestamp.h"
+
+class ItemStore;
+struct ItemRecord;
+
+// The images of the list, 12x16 each: 0..7 an item of the category of that index (an unknown
+// category shows 0), then an item marked deleted and an item due soon.
+inline constexpr int kImageDeleted = 8;
+inline constexpr int kImageDueSoon = 9;
+
+// The image of an item's row, from what the store says of it; tThreshold as DueSoonThreshold.
+int ListImageOf(const ItemStore& store, const ItemRecord& item, Timestamp tThreshold);
+
 // The rows of the item list: each holds the index of its item in the store, the texts of the
 // two columns and the image it got when it was made. The list never sorts; rows are in the
 // order they were appended.
@@ -28,7 +41,6 @@ public:
 
     void Clear();
     void SetRows(std::vector<Row> rows);
-    void Append(Row row);
     void UpdateRow(int nRow, const QString& strCategory, const QString& strSummary, int nImage);
     void SetRowImage(int nRow, int nImage);
     // Empties the list without freeing its rows: for the end of the program only, when the

@@ -1,5 +1,6 @@
 #include "ModalHost.h"
 
+#include "CommandGuard.h"
 #include "Dialog.h"
 
 #include "Resource.h"
@@ -119,7 +120,7 @@ void CRealModalHost::PrintPreview(QWidget* pParent, QTextDocument& document)
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dlg(&printer, pParent);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-                     [&document](QPrinter* p) { document.print(p); });
+                     [&document, &dlg](QPrinter* p) { RunReported(&dlg, [&] { document.print(p); }); });
     dlg.exec();
 }
 

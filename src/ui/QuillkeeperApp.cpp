@@ -1,5 +1,6 @@
 #include "QuillkeeperApp.h"
 
+#include "CommandGuard.h"
 #include "MessageBox.h"
 #include "QuillkeeperDlg.h"
 
@@ -18,8 +19,33 @@ bool CQuillkeeperApp::InitInstance()
     }
     CQuillkeeperDlg dlg;
     CTerminationSignals termination;
-    QObject::connect(&termination, &CTerminationSignals::Received, &dlg, [&dlg] { dlg.OnEndSession(); });
+    QObject::connect(&termination, &CTerminationSignals::Received, &dlg,
+                     [&dlg] { RunReported(&dlg, [&dlg] { dlg.OnEndSession(); }); });
     dlg.DoModal();
     dlg.AbandonDataForExit();
     return false;
+}
+
+bool CQuillkeeperApplication::notify(QObject* pReceiver, QEvent* pEvent)
+{
+    // The report is a message box, whose own loop delivers events again: a second failure
+    // meanwhile is only logged, not stacked on top of the first.
+    static bool bReporting = false;
+    try
+    {
+        return QApplication::notify(pReceiver, pEvent);
+    }
+    catch (...)
+    {
+        if (bReporting)
+        {
+            qWarning("An event handler failed while another failure was being reported.");
+            return false;
+        }
+        bReporting = true;
+        ReportCommandFailure(QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                               : QApplication::activeWindow());
+        bReporting = false;
+        return false;
+    }
 }

@@ -2,6 +2,19 @@
 
 #include "SingleInstance.h"
 
+#include <QApplication>
+
+// The QApplication of the program. Whatever exception still escapes a handler reaches notify,
+// the last place before Qt's event loop: it is reported there, and the program goes on (an
+// exception through the loop would end it, unsaved changes and all).
+class CQuillkeeperApplication : public QApplication
+{
+public:
+    CQuillkeeperApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* pReceiver, QEvent* pEvent) override;
+};
+
 // The application: one copy per user session, then the main window run modally. Its loop is
 // the program's only one; when the window ends, the program ends.
 class CQuillkeeperApp

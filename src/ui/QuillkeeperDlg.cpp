@@ -2,6 +2,7 @@
 // reverting and closing.
 #include "QuillkeeperDlg.h"
 
+#include "CommandGuard.h"
 #include "MessageBox.h"
 #include "Resources.h"
 
@@ -12,6 +13,7 @@
 #include "ItemStore.h"
 #include "SecurityQuestion.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -63,12 +66,12 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
     // A page left by a run that did not end in order holds item text: it goes first.
     QFile::remove(GetPreviewPath());
     if (!OpenStore(strPath, nullptr) &&
-        QkMessageBox(nullptr, QString::fromLatin1(CreateShortcutQuestion), MsgButtons::YesNo,
+        QkMessageBox(nullptr, QCoreApplication::translate("DesktopShortcut", CreateShortcutQuestion), MsgButtons::YesNo,
                      MsgIcon::Question) == IDYES)
         CreateDesktopShortcut();
     if (QFile::exists(GetUnsavedCopyPath()))
         QkMessageBox(nullptr,
-                     QStringLiteral("The changes that were not saved when Quillkeeper was last ended are kept in "
+                     tr("The changes that were not saved when Quillkeeper was last ended are kept in "
                                     "\"%1\".\n\nTo use them, close Quillkeeper and put that file in place of "
                                     "the data file.")
                          .arg(GetUnsavedCopyPath()),
@@ -79,28 +82,33 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
 
 bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 {
-    StopPageWriter();
-    m_pStore = std::make_unique<ItemStore>(strPath);
-    try
+    std::optional<StoreReadError> damage;
     {
-        return m_pStore->Load();
+        const auto change = m_preview.ChangeItems();
+        change.Replace(std::make_unique<ItemStore>(strPath));
+        try
+        {
+            if (!change->Load())
+                return false;
+        }
+        catch (const StoreReadError& e)
+        {
+            // The file is there but damaged: go on with what could be read in full.
+            change->TrimToReadInFull();
+            damage = e;
+        }
     }
-    catch (const StoreReadError& e)
-    {
-        // The file is there but damaged: go on with what could be read in full.
-        ReportDamagedFile(e, pMessageParent);
-        m_pStore->TrimToReadInFull();
-        return true;
-    }
+    if (damage)
+        ReportDamagedFile(*damage, pMessageParent);
+    return true;
 }
 
 CQuillkeeperDlg::~CQuillkeeperDlg()
 {
-    StopPageWriter();
     if (m_bFilterInstalled)
         qApp->removeEventFilter(this);
     // The page holds item text: it goes with the window.
-    QFile::remove(GetPreviewPath());
+    m_preview.RemovePage(GetPreviewPath());
 }
 
 void CQuillkeeperDlg::MapCommands()
@@ -152,6 +160,7 @@ bool CQuillkeeperDlg::OnInitDialog()
     setWindowIcon(m_hIcon);
 
     SetMenuWidget(m_menu.Load(IDR_MAINFRAME, this, [this](int nId) { OnCommand(nId); }));
+    m_preview.SetBrowser(m_wndBrowser);
 
     // The stored top-left corner, as it is; the size is the template's plus the menu bar.
     move(m_settings.GetWindowPosition());
@@ -174,19 +183,26 @@ bool CQuillkeeperDlg::OnInitDialog()
     const int nScrollBar = m_listItems->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listItems);
     m_listItems->setColumnWidth(0, 150);
     m_listItems->setColumnWidth(1, static_cast<quint16>(nClientWidth - nScrollBar - 150));
+    // What these handlers throw is reported here: it cannot go on into Qt's loop.
     connect(m_listItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &CQuillkeeperDlg::OnItemChangedList);
-    connect(m_listItems, &QAbstractItemView::doubleClicked, this, [this] { OnDblClkList(); });
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                RunReported(this, [&] { OnItemChangedList(selected, deselected); });
+            });
+    connect(m_listItems, &QAbstractItemView::doubleClicked, this,
+            [this] { RunReported(this, [this] { OnDblClkList(); }); });
     // The header takes clicks but never sorts the view or shows an indicator: a click sorts
     // the store itself.
     m_listItems->header()->setSectionsClickable(true);
     m_listItems->header()->setSortIndicatorShown(false);
     connect(m_listItems->header(), &QHeaderView::sectionClicked, this,
-            [this](int nColumn) { OnHeaderItemClick(nColumn); });
-    connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this, [this] { RefreshItemList(); });
+            [this](int nColumn) { RunReported(this, [&] { OnHeaderItemClick(nColumn); }); });
+    connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this,
+            [this] { RunReported(this, [this] { RefreshItemList(); }); });
     connect(m_wndBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        if (!OnPreviewLink(url))
-            ModalHost().OpenUrl(url);
+        RunReported(this, [&] {
+            if (!m_preview.FollowPartLink(url))
+                ModalHost().OpenUrl(url);
+        });
     });
 
     MarkSaved();
@@ -225,15 +241,14 @@ bool CQuillkeeperDlg::IsModified() const { return m_menu.IsItemEnabled(ID_FILE_S
 
 bool CQuillkeeperDlg::SaveStore()
 {
-    StopPageWriter();
-    m_pStore->PurgeDeleted();
+    m_preview.ChangeItems()->PurgeDeleted();
     QString strError;
     if (m_pStore->Save(&strError))
     {
         MarkSaved();
         return true;
     }
-    QkMessageBox(this, QStringLiteral("%1\n\nThe changes were not saved.").arg(strError));
+    QkMessageBox(this, tr("%1\n\nThe changes were not saved.").arg(strError));
     return false;
 }
 
@@ -245,19 +260,26 @@ void CQuillkeeperDlg::OnSave()
 
 void CQuillkeeperDlg::OnRevert()
 {
-    if (QkMessageBox(this, QStringLiteral("Do you really want to revert all changes?"), MsgButtons::OkCancel,
+    if (QkMessageBox(this, tr("Do you really want to revert all changes?"), MsgButtons::OkCancel,
                      MsgIcon::Warning) != IDOK)
         return;
-    StopPageWriter();
-    try
+    std::optional<StoreReadError> damage;
     {
-        m_pStore->Load();
+        const auto change = m_preview.ChangeItems();
+        try
+        {
+            change->Load();
+        }
+        catch (const StoreReadError& e)
+        {
+            change->TrimToReadInFull();
+            damage = e;
+        }
     }
-    catch (const StoreReadError& e)
+    if (damage)
     {
         // The store now holds what the file held in full: show it, changes still unsaved.
-        ReportDamagedFile(e, this);
-        m_pStore->TrimToReadInFull();
+        ReportDamagedFile(*damage, this);
         FillItemList();
         FillCategoryCombo();
         return;
@@ -275,21 +297,21 @@ void CQuillkeeperDlg::ReportDamagedFile(const StoreReadError& error, QWidget* pP
         strCopy = strPath + QStringLiteral(".damaged.%1").arg(n);
     QString strText = error.GetMessage() + QStringLiteral("\n\n");
     if (QFile::copy(strPath, strCopy))
-        strText += QStringLiteral("The data file could not be read to its end. A copy of it as it was "
+        strText += tr("The data file could not be read to its end. A copy of it as it was "
                                   "found is kept as \"%1\".")
                        .arg(strCopy);
     else
-        strText += QStringLiteral("The data file could not be read to its end, and no copy of it could be "
+        strText += tr("The data file could not be read to its end, and no copy of it could be "
                                   "made beside it. Saving will replace it.");
     QkMessageBox(pParent, strText);
 }
 
 void CQuillkeeperDlg::AbandonDataForExit()
 {
-    StopPageWriter();
+    const auto change = m_preview.ChangeItems();
     if (m_pListModel)
         m_pListModel->AbandonRows();
-    static_cast<void>(m_pStore.release());
+    change.Abandon();
 }
 
 QString CQuillkeeperDlg::GetUnsavedCopyPath() const { return m_pStore->GetFilePath() + QStringLiteral(".unsaved"); }
@@ -299,6 +321,7 @@ void CQuillkeeperDlg::OnEndSession()
     if (m_bEnding)
         return;
     m_bEnding = true;
+    CancelTextMe(); // a send still running ends first, and its answer is never shown
     if (IsCreated() && IsModified())
     {
         // Written as a save would (items marked deleted left out, through a temporary file),
@@ -310,8 +333,7 @@ void CQuillkeeperDlg::OnEndSession()
     }
     if (IsCreated())
         StoreWindowPosition();
-    StopPageWriter();
-    QFile::remove(GetPreviewPath());
+    m_preview.RemovePage(GetPreviewPath());
     // Nothing is asked on the way out: a dialog or message box that is open gives up, and
     // the window ends as soon as its loop runs again.
     MarkSaved();
@@ -333,7 +355,7 @@ void CQuillkeeperDlg::OnCancel()
 {
     if (IsModified())
     {
-        if (QkMessageBox(this, QStringLiteral("Would you like to save the changes?"), MsgButtons::OkCancel,
+        if (QkMessageBox(this, tr("Would you like to save the changes?"), MsgButtons::OkCancel,
                          MsgIcon::Question) == IDOK &&
             !SaveStore())
         {
@@ -415,10 +437,10 @@ bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        OnEdit();
+        RunReported(this, [this] { OnEdit(); });
         return true;
     case Qt::Key_Delete:
-        OnDelete();
+        RunReported(this, [this] { OnDelete(); });
         return true;
     default:
         return false;

@@ -3,6 +3,7 @@
 #include "CommandMenu.h"
 #include "Dialog.h"
 #include "ItemListModel.h"
+#include "PreviewPane.h"
 
 #include "AppSettings.h"
 #include "ItemSort.h"
@@ -16,9 +17,7 @@
 #include <QPoint>
 #include <QString>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class ItemStore;
@@ -29,6 +28,7 @@ class QKeyEvent;
 class QUrl;
 class QTreeView;
 class StoreReadError;
+class CTextMeSend;
 
 // The main window: the category selector, the item list and the preview pane over the one
 // item store. Owns the store for the program's life. Unsaved changes are the enabled state of
@@ -68,7 +68,6 @@ public:
     void FillCategoryCombo();
     void FillItemList();
     void RefreshItemList();
-    void AppendItemRow(int nItem);
     void UpdateSelectionControls();
     // The selected row with the lowest row number, or -1.
     int GetFirstSelectedRow() const;
@@ -99,7 +98,12 @@ public:
     bool RunOtherOptions();
 
     // --- Text Me (QuillkeeperDlgTextMe.cpp) ---
+    // Sends the first selected item on a worker; the window stays usable meanwhile, with the
+    // Text Me command disabled and a progress box whose Cancel ends the send.
     void OnTextMe();
+    // Ends a send still running at once, without a word, and waits for its worker.
+    void CancelTextMe();
+    bool IsSendingTextMe() const { return m_pSend != nullptr; }
     void OnTextMeOption();
     // Runs the Text Me option dialog on the store's settings. True when confirmed, after
     // storing them and filling strRecipient by the recipient rule; false when cancelled.
@@ -122,25 +126,22 @@ public:
     // usable host.
     QUrl GetHelpUrl() const;
 
-    // --- preview and printing (QuillkeeperDlgPreview.cpp) ---
+    // --- preview and printing (QuillkeeperDlgPreview.cpp; the pane is CPreviewPane) ---
     QString GetPreviewPath() const;
     void UpdatePreview();
-    void BlankPreview();
-    void OnPrintSelectedItems();
-    // A selection of more items than this shows in the pane a part of this many at a time,
-    // with links between the parts; the page file still holds them all.
-    static constexpr int kPreviewPartItems = 100;
-    // The first item of the part the pane shows (0 while it shows the whole page).
-    int GetPreviewPartFirst() const { return m_nPreviewPartFirst; }
-    // Shows the part that begins at that position of the selection.
-    void ShowPreviewPart(int nFirst);
-    // Waits until the page file of a large selection is written.
-    void WaitForPreviewPage();
-    // What the pane shows: "about:blank" or the path of the page file.
-    const QString& GetPreviewAddress() const { return m_strPreviewAddress; }
-    // How many times the page file has been written (one per selection change that selects).
-    int GetPreviewWriteCount() const { return m_nPreviewWrites; }
+    // The rest forwards to the pane (see CPreviewPane).
+    void BlankPreview() { m_preview.Blank(); }
+    void OnPrintSelectedItems() { m_preview.Print(this); }
+    static constexpr int kPreviewPartItems = CPreviewPane::kPartItems;
+    int GetPreviewPartFirst() const { return m_preview.GetPartFirst(); }
+    void ShowPreviewPart(int nFirst) { m_preview.ShowPart(nFirst); }
+    void WaitForPreviewPage() { m_preview.WaitForPage(); }
+    const QString& GetPreviewAddress() const { return m_preview.GetAddress(); }
+    int GetPreviewWriteCount() const { return m_preview.GetWriteCount(); }
+    CPreviewPane& GetPreviewPane() { return m_preview; }
 
+    // For tests and benchmarks. A change through it must not overlap a page write: wait for
+    // it first (WaitForPreviewPage).
     ItemStore& GetStore() const { return *m_pStore; }
     const CCommandMenu& GetMenu() const { return m_menu; }
     CItemListModel& GetListModel() const { return *m_pListModel; }
@@ -166,14 +167,6 @@ private:
     void MapCommands();
     void OnItemChangedList(const QItemSelection& selected, const QItemSelection& deselected);
     void OnDblClkList();
-    void Navigate(const QString& strAddress);
-    // Writes the page of these store indexes on a thread of its own, which reads the store.
-    void WritePageInBackground(const std::vector<int>& items);
-    // Stops a page write still running and waits for it: called first by everything that
-    // changes or replaces the store's items.
-    void StopPageWriter();
-    // A link between the parts of the pane; false for any other link.
-    bool OnPreviewLink(const QUrl& url);
     // After Add and Duplicate: row c alone selected and focused, or no row when there is none.
     void SelectOnlyRow(int nRow);
     CItemListModel::Row MakeRow(int nItem, Timestamp tThreshold) const;
@@ -198,20 +191,18 @@ private:
     qint32 m_bSummaryAscending = 0;
     AppSettings m_settings;
     std::unique_ptr<ItemStore> m_pStore;
+    // Every change of the store's items holds m_preview.ChangeItems(): its page writer reads
+    // them. Declared after the store, so that it stops its writer before the store goes.
+    CPreviewPane m_preview{this, m_pStore};
     CCommandMenu m_menu;
     std::vector<QPixmap> m_pictures; // the menu pictures, in load order
     std::vector<QPixmap> m_imageList;
     CItemListModel* m_pListModel = nullptr;
-    QString m_strPreviewAddress;
-    int m_nPreviewWrites = 0;
-    std::vector<int> m_previewItems; // the store indexes of a large selection, in row order
-    int m_nPreviewPartFirst = 0;
-    std::thread m_pageWriter;
-    std::atomic<quint64> m_nPageGeneration{0};
     QPoint m_ptNormalPosition; // where the window was last while not minimised
     bool m_bFilterInstalled = false;
     bool m_bEnding = false; // OnEndSession has run
 
     // Text Me (QuillkeeperDlgTextMe.cpp)
-    bool m_bSending = false; // a relay request is running
+    void OnTextMeSent(bool bOk);
+    CTextMeSend* m_pSend = nullptr; // the send running (a child of the window), or null
 };

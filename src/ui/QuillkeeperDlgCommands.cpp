@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const kFoundEntry = "(Found Items)";
+const char* const kFoundEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "(Found Items)");
 } // namespace
 
 void CQuillkeeperDlg::OnAdd()
@@ -24,11 +24,10 @@ void CQuillkeeperDlg::OnAdd()
     CEditItemDlg dlg(m_pStore->m_categories, this);
     if (dlg.DoModal() != IDOK)
         return;
-    MarkModified();
     ItemRecord item;
     dlg.CopyToItem(item);
-    StopPageWriter();
-    m_pStore->AddItem(item);
+    m_preview.ChangeItems()->AddItem(item);
+    MarkModified();
     // The new item is the last of the store, so it is row c of a view that shows it.
     const int c = m_pListModel->GetRowCount();
     RefreshItemList();
@@ -46,12 +45,12 @@ void CQuillkeeperDlg::OnEdit()
     dlg.SetFromItem(item);
     if (dlg.DoModal() != IDOK)
         return;
-    MarkModified();
     dlg.CopyToItem(item);
-    StopPageWriter();
-    m_pStore->ReplaceItem(i, item);
+    m_preview.ChangeItems()->ReplaceItem(i, item);
+    MarkModified();
     // The row stays where it is, also when the item no longer belongs to the view.
-    m_pListModel->UpdateRow(r, item.m_strCategory, item.m_strSummary, m_pStore->GetItemImage(item));
+    m_pListModel->UpdateRow(r, item.m_strCategory, item.m_strSummary,
+                            ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
     UpdatePreview();
 }
 
@@ -63,9 +62,8 @@ void CQuillkeeperDlg::OnDelete()
     const int i = m_pListModel->GetRow(r).nItem;
     ItemRecord item = m_pStore->GetItem(i);
     item.m_bDeleted = item.m_bDeleted == 0 ? 1 : 0;
-    m_pListModel->SetRowImage(r, m_pStore->GetItemImage(item));
-    StopPageWriter();
-    m_pStore->ReplaceItem(i, item);
+    m_pListModel->SetRowImage(r, ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
+    m_preview.ChangeItems()->ReplaceItem(i, item);
     UpdateSelectionControls();
     UpdatePreview();
     MarkModified();
@@ -77,8 +75,8 @@ void CQuillkeeperDlg::OnDuplicate()
     if (r < 0)
         return;
     // A whole copy: marks, dates and fields included.
-    StopPageWriter();
-    m_pStore->AddItem(ItemRecord(m_pStore->GetItem(m_pListModel->GetRow(r).nItem)));
+    ItemRecord copy(m_pStore->GetItem(m_pListModel->GetRow(r).nItem));
+    m_preview.ChangeItems()->AddItem(copy);
     MarkModified();
     const int c = m_pListModel->GetRowCount();
     RefreshItemList();
@@ -90,12 +88,12 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
     // A box taller than the screen could neither be read nor closed with the mouse: the first
     // items, then how many more.
     constexpr int kMaxListed = 20;
-    QString strText = QStringLiteral("Next Due is coming:\n\n");
+    QString strText = tr("Next Due is coming:\n\n");
     int nCount = 0;
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     for (const ItemRecord& item : m_pStore->m_items)
     {
-        if (m_pStore->GetItemImage(item, tThreshold) == ImageDueSoon)
+        if (m_pStore->GetDueState(item, tThreshold) == ItemStore::DueState::DueSoon)
         {
             if (nCount < kMaxListed)
                 strText += QStringLiteral("  - ") + item.m_strSummary + QLatin1Char('\n');
@@ -103,11 +101,11 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
         }
     }
     if (nCount > kMaxListed)
-        strText += QStringLiteral("... and %1 more.\n").arg(nCount - kMaxListed);
+        strText += tr("... and %1 more.\n").arg(nCount - kMaxListed);
     if (nCount > 0)
         QkMessageBox(this, strText, MsgButtons::Ok, MsgIcon::Warning);
     else if (!bStartUp)
-        QkMessageBox(this, QStringLiteral("No next due is coming soon :)"), MsgButtons::Ok, MsgIcon::Information);
+        QkMessageBox(this, tr("No next due is coming soon :)"), MsgButtons::Ok, MsgIcon::Information);
 }
 
 void CQuillkeeperDlg::OnCheckNextDue() { CheckNextDue(false); }
@@ -119,7 +117,7 @@ void CQuillkeeperDlg::OnFind()
         return;
     const QString strFolded = FoldKeyword(dlg.m_strKeyword);
 
-    const QString strFound = QString::fromLatin1(kFoundEntry);
+    const QString strFound = tr(kFoundEntry);
     int nEntry = m_cbCategory->findText(strFound, Qt::MatchFixedString); // case-insensitive
     if (nEntry < 0)
     {
@@ -130,7 +128,7 @@ void CQuillkeeperDlg::OnFind()
     m_cbCategory->setCurrentIndex(nEntry);
 
     // Every item is searched, those marked deleted too; the list is filled in one go.
-    m_pStore->MarkFound(strFolded);
+    m_preview.ChangeItems()->MarkFound(strFolded);
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     std::vector<CItemListModel::Row> rows;
     for (int i = 0; i < m_pStore->GetItemCount(); ++i)
@@ -141,7 +139,7 @@ void CQuillkeeperDlg::OnFind()
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);
     if (m_pListModel->GetRowCount() == 0)
-        QkMessageBox(this, QStringLiteral("No record found"), MsgButtons::Ok, MsgIcon::Information);
+        QkMessageBox(this, tr("No record found"), MsgButtons::Ok, MsgIcon::Information);
 }
 
 void CQuillkeeperDlg::OnEditCategory()
@@ -151,11 +149,11 @@ void CQuillkeeperDlg::OnEditCategory()
         *dlg.Names(k) = m_pStore->GetCategory(k);
     if (dlg.DoModal() != IDOK)
         return;
-    MarkModified();
     QStringList names;
     for (int k = 0; k < CEditCategoryDlg::kNameCount; ++k)
         names << *dlg.Names(k); // empty boxes are left out by SetCategories
     m_pStore->SetCategories(names);
+    MarkModified();
     FillCategoryCombo();
     FillItemList();
 }

@@ -15,18 +15,18 @@
 namespace
 {
 
-const char* const kAllEntry = "All";
-const char* const kDeletedEntry = "(Deleted Items)";
+const char* const kAllEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "All");
+const char* const kDeletedEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "(Deleted Items)");
 
 } // namespace
 
 void CQuillkeeperDlg::FillCategoryCombo()
 {
     m_cbCategory->clear();
-    m_cbCategory->addItem(QString::fromLatin1(kAllEntry));
+    m_cbCategory->addItem(tr(kAllEntry));
     for (int k = 0; k < m_pStore->GetCategoryCount(); ++k)
         m_cbCategory->addItem(QStringLiteral("- ") + m_pStore->GetCategory(k));
-    m_cbCategory->addItem(QString::fromLatin1(kDeletedEntry));
+    m_cbCategory->addItem(tr(kDeletedEntry));
     // Selecting from here is no selection change: the caller rebuilds the list itself.
     m_cbCategory->setCurrentIndex(0);
 }
@@ -34,12 +34,7 @@ void CQuillkeeperDlg::FillCategoryCombo()
 CItemListModel::Row CQuillkeeperDlg::MakeRow(int nItem, Timestamp tThreshold) const
 {
     const ItemRecord& item = m_pStore->GetItem(nItem);
-    return {nItem, m_pStore->GetItemImage(item, tThreshold), item.m_strCategory, item.m_strSummary};
-}
-
-void CQuillkeeperDlg::AppendItemRow(int nItem)
-{
-    m_pListModel->Append(MakeRow(nItem, DueSoonThreshold(CurrentTime())));
+    return {nItem, ListImageOf(*m_pStore, item, tThreshold), item.m_strCategory, item.m_strSummary};
 }
 
 void CQuillkeeperDlg::FillItemList()
@@ -117,10 +112,10 @@ int CQuillkeeperDlg::GetFirstSelectedRow() const
 
 void CQuillkeeperDlg::UpdateSelectionControls()
 {
-    QString strLabel = QStringLiteral("&Delete");
+    QString strLabel = tr("&Delete");
     const int nRow = GetFirstSelectedRow();
     if (nRow >= 0 && m_pStore->GetItem(m_pListModel->GetRow(nRow).nItem).m_bDeleted != 0)
-        strLabel = QStringLiteral("Un&delete");
+        strLabel = tr("Un&delete");
     const bool bEnable = nRow >= 0;
 
     GetDlgItem(IDC_EDIT)->setEnabled(bEnable);
@@ -131,8 +126,8 @@ void CQuillkeeperDlg::UpdateSelectionControls()
     m_menu.SetItemText(ID_EDIT_DELETE, strLabel);
     m_menu.EnableItem(ID_EDIT_DELETE, bEnable);
     m_menu.EnableItem(ID_EDIT_DUPLICATE, bEnable);
-    GetDlgItem(IDC_TEXT_ME)->setEnabled(bEnable);
-    m_menu.EnableItem(ID_TOOLS_TEXT_ME, bEnable);
+    GetDlgItem(IDC_TEXT_ME)->setEnabled(bEnable && !IsSendingTextMe());
+    m_menu.EnableItem(ID_TOOLS_TEXT_ME, bEnable && !IsSendingTextMe());
     m_menu.EnableItem(ID_FILE_PRINT_SELECTED, bEnable);
 }
 
@@ -173,7 +168,6 @@ void CQuillkeeperDlg::SortBy(SortKey key, qint32& bAscending)
     if (m_pStore->GetItemCount() == 0)
         return;
     const bool bNowAscending = bAscending != 1;
-    StopPageWriter();
-    SortItems(m_pStore->m_items, key, bNowAscending);
+    SortItems(m_preview.ChangeItems()->m_items, key, bNowAscending);
     bAscending = bNowAscending ? 1 : 0;
 }

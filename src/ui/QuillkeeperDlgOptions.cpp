@@ -85,7 +85,7 @@ bool CQuillkeeperDlg::RunOtherOptions()
 
     // No page of the current store is left in its folder, whatever follows.
     BlankPreview();
-    QFile::remove(GetPreviewPath());
+    m_preview.RemovePage(GetPreviewPath());
 
     const int nOldLocation = m_settings.GetDataLocationOption();
     const QString strOldPath = m_settings.GetDataLocationPath();

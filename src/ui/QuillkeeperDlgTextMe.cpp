@@ -12,13 +12,17 @@
 #include "textme/RelayRequest.h"
 #include "textme/TextMeMessage.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
+#include <atomic>
+#include <utility>
 
 namespace
 {
@@ -31,74 +35,98 @@ bool IsUsableRecipient(const QString& strRecipient)
            std::none_of(strRecipient.begin(), strRecipient.end(), [](QChar c) { return c < u' '; });
 }
 
-// While a request runs the window ignores close requests: the window manager's close box is
-// not user input, so the wait below would let it through.
-class CCloseBlocker : public QObject
+} // namespace
+
+// One send of the relay request: the worker that runs it (the request can take the relay's
+// time-outs), the watcher that brings its answer back to the window's thread, and the
+// progress box. A child of the window, so that a window destroyed during a send still ends
+// the request and waits for its worker.
+class CTextMeSend : public QObject
 {
 public:
-    explicit CCloseBlocker(QObject* pWindow) : m_pWindow(pWindow)
+    CTextMeSend(CQuillkeeperDlg& window, const QStringList& headers, const QString& strHost,
+                const QByteArray& body)
+        : QObject(&window), m_window(window)
     {
-        pWindow->installEventFilter(this);
+        m_pool.setMaxThreadCount(1);
+        CHttpSender* pSender = &CurrentHttpSender();
+        const std::atomic<bool>* pCancel = &m_bCancel;
+        m_watcher.setFuture(QtConcurrent::run(
+            &m_pool,
+            [pSender, pCancel, headers, strHost, body]
+            {
+                QByteArray response; // what the relay says besides its status is not shown
+                return pSender->PostToMailRelay(headers, strHost, QString::fromLatin1(RelayPath),
+                                                body, response, *pCancel);
+            }));
+
+        // Not modal: the window stays usable while the request is on its way.
+        m_pProgress = new QProgressDialog(QCoreApplication::translate("CQuillkeeperDlg", "Sending..."),
+                                         QCoreApplication::translate("CQuillkeeperDlg", "Cancel"),
+                                          0, 0, &window);
+        m_pProgress->setObjectName(QStringLiteral("TextMeProgress"));
+        m_pProgress->setWindowTitle(MessageBoxCaption());
+        m_pProgress->setWindowModality(Qt::NonModal);
+        m_pProgress->setAutoReset(false);
+        m_pProgress->setAutoClose(false);
+        m_pProgress->setMinimumDuration(0);
+        // The Cancel button, Esc and the box's close box all end the send.
+        connect(m_pProgress, &QProgressDialog::canceled, &window, &CQuillkeeperDlg::CancelTextMe);
+        m_pProgress->show();
+
+        window.installEventFilter(this);
     }
-    ~CCloseBlocker() override { m_pWindow->removeEventFilter(this); }
+
+    ~CTextMeSend() override
+    {
+        Cancel();
+        delete m_pProgress;
+    }
+
+    QFutureWatcher<bool>& Watcher() { return m_watcher; }
+    bool IsCancelled() const { return m_bCancel; }
+
+    // Ends the request (the sender sees the flag within a fraction of a second) and waits
+    // for the worker; the answer is then dropped.
+    void Cancel()
+    {
+        m_bCancel = true;
+        m_watcher.waitForFinished();
+        CloseProgress();
+    }
+
+    // The box may be the sender of the signal being handled: it goes once that is done.
+    void CloseProgress()
+    {
+        if (!m_pProgress)
+            return;
+        m_pProgress->hide();
+        m_pProgress->deleteLater();
+        m_pProgress = nullptr;
+    }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
-        if (pWatched == m_pWindow && pEvent->type() == QEvent::Close)
-        {
-            pEvent->ignore();
-            return true;
-        }
+        // A close request (the close box, File > Exit) during a send cancels the send first;
+        // the close then takes its usual way: the save question, the window position.
+        if (pWatched == &m_window && pEvent->type() == QEvent::Close)
+            m_window.CancelTextMe();
         return false;
     }
 
 private:
-    QObject* m_pWindow;
+    CQuillkeeperDlg& m_window;
+    std::atomic<bool> m_bCancel{false};
+    QThreadPool m_pool; // outlives the watcher, whose future it runs
+    QFutureWatcher<bool> m_watcher;
+    QPointer<QProgressDialog> m_pProgress;
 };
-
-// Sends the relay request and waits for the answer. The request can take the relay's time-outs,
-// so it runs on a thread of its own while this thread waits in a loop that paints the window
-// but takes no input; the wait cursor shows meanwhile.
-bool SendAndWait(QWidget* pWindow, const QStringList& headers, const QString& strHost,
-                 const QByteArray& body)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CCloseBlocker blocker(pWindow);
-
-    CHttpSender& sender = CurrentHttpSender();
-    const QString strPath = QString::fromLatin1(RelayPath);
-    bool bOk = false;
-    QEventLoop loop;
-    try
-    {
-        std::thread worker(
-            [&sender, &bOk, &loop, headers, strHost, strPath, body]
-            {
-                QByteArray response; // what the relay says besides its status is not shown
-                bOk = sender.PostToMailRelay(headers, strHost, strPath, body, response);
-                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-            });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker.join();
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: send on this one, and the window waits unpainted.
-        QByteArray response;
-        bOk = sender.PostToMailRelay(headers, strHost, strPath, body, response);
-    }
-
-    QApplication::restoreOverrideCursor();
-    return bOk;
-}
-
-} // namespace
 
 void CQuillkeeperDlg::OnTextMe()
 {
-    // The wait for the relay keeps the window's events going; no second send may start then.
-    if (m_bSending)
+    // The window stays usable during a send; no second send may start then.
+    if (m_pSend)
         return;
     const int r = GetFirstSelectedRow();
     if (r < 0)
@@ -112,19 +140,45 @@ void CQuillkeeperDlg::OnTextMe()
     // Only the first selected item is sent, however many rows are selected.
     const ItemRecord item = m_pStore->GetItem(m_pListModel->GetRow(r).nItem);
     const QString strQuestion =
-        QStringLiteral("You are about to send your memo to:\n\n\"%1\"\n\nContinue?")
+        tr("You are about to send your memo to:\n\n\"%1\"\n\nContinue?")
             .arg(strRecipient);
     if (QkMessageBox(this, strQuestion, MsgButtons::OkCancel, MsgIcon::Question) != IDOK)
         return;
 
     const QByteArray body = BuildRelayFormBody(strRecipient, ComposeTextMeMessage(item));
-    m_bSending = true;
-    const bool bOk = SendAndWait(this, BuildRelayHeaders(body), m_settings.GetRelayHost(), body);
-    m_bSending = false;
+    CTextMeSend* pSend = new CTextMeSend(*this, BuildRelayHeaders(body), m_settings.GetRelayHost(), body);
+    m_pSend = pSend;
+    connect(&pSend->Watcher(), &QFutureWatcherBase::finished, this,
+            [this, pSend]
+            {
+                if (!pSend->IsCancelled())
+                    OnTextMeSent(pSend->Watcher().result());
+            });
+    UpdateSelectionControls();
+}
+
+void CQuillkeeperDlg::CancelTextMe()
+{
+    CTextMeSend* pSend = std::exchange(m_pSend, nullptr);
+    if (!pSend)
+        return;
+    pSend->Cancel();
+    pSend->deleteLater();
+    UpdateSelectionControls();
+}
+
+void CQuillkeeperDlg::OnTextMeSent(bool bOk)
+{
+    CTextMeSend* pSend = std::exchange(m_pSend, nullptr);
+    pSend->CloseProgress();
+    pSend->deleteLater();
+    UpdateSelectionControls();
+    if (HasEnded())
+        return; // the window went meanwhile: nobody is left to read it
     if (bOk)
-        QkMessageBox(this, QStringLiteral("Done!"), MsgButtons::Ok, MsgIcon::Information);
+        QkMessageBox(this, tr("Done!"), MsgButtons::Ok, MsgIcon::Information);
     else
-        QkMessageBox(this, QStringLiteral("Fail..."), MsgButtons::Ok);
+        QkMessageBox(this, tr("Fail..."), MsgButtons::Ok);
 }
 
 void CQuillkeeperDlg::OnTextMeOption()

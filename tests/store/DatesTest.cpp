@@ -30,44 +30,51 @@ ItemRecord Due(const QString& category, Timestamp due, int hasDue = 1)
 TEST(Dates, DueSoonBoundaries)
 {
     const ItemStore store = StoreWithCategories();
+    constexpr auto Soon = ItemStore::DueState::DueSoon;
+    constexpr auto NotDue = ItemStore::DueState::NotDue;
     struct Case
     {
         Timestamp now, due;
-        int image;
+        ItemStore::DueState state;
     } const cases[] = {
-        {Local(2010, 3, 1, 9), Local(2010, 3, 5, 23, 59), ImageDueSoon},
-        {Local(2010, 3, 1, 9), Local(2010, 3, 6), ImageDueSoon},
-        {Local(2010, 3, 1, 9), Local(2010, 3, 6, 0, 0, 1), 2},
-        {Local(2010, 3, 1, 9), Local(2009, 12, 31), ImageDueSoon},
+        {Local(2010, 3, 1, 9), Local(2010, 3, 5, 23, 59), Soon},
+        {Local(2010, 3, 1, 9), Local(2010, 3, 6), Soon},
+        {Local(2010, 3, 1, 9), Local(2010, 3, 6, 0, 0, 1), NotDue},
+        {Local(2010, 3, 1, 9), Local(2009, 12, 31), Soon},
         // Across the spring change the threshold is local midnight, not now + 5 * 24 h.
-        {Local(2010, 3, 25, 9), Local(2010, 3, 30), ImageDueSoon},
-        {Local(2010, 3, 25, 9), Local(2010, 3, 30, 0, 0, 1), 2},
-        {Local(2010, 3, 25, 9), Local(2010, 3, 30) - 3600, ImageDueSoon},
+        {Local(2010, 3, 25, 9), Local(2010, 3, 30), Soon},
+        {Local(2010, 3, 25, 9), Local(2010, 3, 30, 0, 0, 1), NotDue},
+        {Local(2010, 3, 25, 9), Local(2010, 3, 30) - 3600, Soon},
         // And across the autumn change.
-        {Local(2010, 10, 28, 23, 30), Local(2010, 11, 2), ImageDueSoon},
-        {Local(2010, 10, 28, 23, 30), Local(2010, 11, 2, 0, 0, 1), 2},
+        {Local(2010, 10, 28, 23, 30), Local(2010, 11, 2), Soon},
+        {Local(2010, 10, 28, 23, 30), Local(2010, 11, 2, 0, 0, 1), NotDue},
     };
     for (const Case& c : cases)
     {
-        const CScopedClock clock(c.now);
-        EXPECT_EQ(store.GetItemImage(Due(QStringLiteral("Two"), c.due)), c.image)
+        EXPECT_EQ(store.GetDueState(Due(QStringLiteral("Two"), c.due), DueSoonThreshold(c.now)), c.state)
             << FormatDate(c.due, QStringLiteral("%Y-%m-%d %H:%M:%S")).toStdString();
     }
 }
 
-TEST(Dates, ImageRules)
+TEST(Dates, DueStateAndCategoryRules)
 {
-    const CScopedClock clock(Local(2010, 3, 1, 9));
     const ItemStore store = StoreWithCategories();
+    const Timestamp tThreshold = DueSoonThreshold(Local(2010, 3, 1, 9));
     const Timestamp past = Local(2000, 1, 1);
+    using State = ItemStore::DueState;
 
-    EXPECT_EQ(store.GetItemImage(Due("Two", past, 0)), 2);             // no next due date
-    EXPECT_EQ(store.GetItemImage(Due("One", Local(2030, 1, 1))), 1);   // first of two "One"
-    EXPECT_EQ(store.GetItemImage(Due("two", past)), 0);                // case differs: unknown
-    EXPECT_EQ(store.GetItemImage(Due("Missing", past)), 0);            // unknown is never due
-    ItemRecord deleted = Due("Missing", past);
+    EXPECT_EQ(store.GetDueState(Due("Two", past, 0), tThreshold), State::NotDue);           // no next due date
+    EXPECT_EQ(store.GetDueState(Due("One", Local(2030, 1, 1)), tThreshold), State::NotDue);
+    EXPECT_EQ(store.GetDueState(Due("two", past), tThreshold), State::NotDue);    // case differs: unknown
+    EXPECT_EQ(store.GetDueState(Due("Missing", past), tThreshold), State::NotDue); // unknown is never due
+    ItemRecord deleted = Due("Two", past);
     deleted.m_bDeleted = 1;
-    EXPECT_EQ(store.GetItemImage(deleted), ImageDeleted);
+    EXPECT_EQ(store.GetDueState(deleted, tThreshold), State::Deleted); // deleted wins over due
+
+    EXPECT_EQ(store.FindCategory("Zero"), 0);
+    EXPECT_EQ(store.FindCategory("One"), 1); // the first of two "One"
+    EXPECT_EQ(store.FindCategory("two"), -1);
+    EXPECT_EQ(store.FindCategory(""), -1);
 }
 
 TEST(Dates, FormatDate)

@@ -6,20 +6,36 @@
 
 #include <httplib.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
 using namespace std::chrono_literals;
+
+// A cancelled send ends "at once": far inside the relay's own time-outs of 10 s, with room
+// for a loaded machine or a sanitizer build. A send that waited for a time-out fails this.
+constexpr auto kAtOnce = 2s;
 
 // Passes everything through and copies what the relay reads.
 class CRecordingStream : public httplib::Stream
@@ -199,6 +215,150 @@ int UnusedPort()
     ::close(fd);
     return ntohs(addr.sin_port);
 }
+
+// A key and a self-signed certificate for one name ("IP:127.0.0.1", "DNS:relay.example"),
+// made for the test.
+class CTestCertificate
+{
+public:
+    CTestCertificate(const char* pszCommonName, const char* pszSubjectAltName)
+        : m_pKey(EVP_EC_gen("P-256")), m_pCert(X509_new())
+    {
+        X509_set_version(m_pCert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(m_pCert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(m_pCert), -3600);
+        X509_gmtime_adj(X509_getm_notAfter(m_pCert), 86400);
+        X509_set_pubkey(m_pCert, m_pKey);
+        X509_NAME* pName = X509_get_subject_name(m_pCert);
+        X509_NAME_add_entry_by_txt(pName, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>(pszCommonName), -1, -1, 0);
+        X509_set_issuer_name(m_pCert, pName);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, m_pCert, m_pCert, nullptr, nullptr, 0);
+        const std::pair<int, const char*> extensions[] = {
+            {NID_basic_constraints, "critical,CA:TRUE"},
+            {NID_subject_key_identifier, "hash"},
+            {NID_subject_alt_name, pszSubjectAltName},
+        };
+        for (const auto& [nNid, pszValue] : extensions)
+        {
+            X509_EXTENSION* pExtension = X509V3_EXT_conf_nid(nullptr, &ctx, nNid, pszValue);
+            X509_add_ext(m_pCert, pExtension, -1);
+            X509_EXTENSION_free(pExtension);
+        }
+        m_bValid = X509_sign(m_pCert, m_pKey, EVP_sha256()) > 0;
+    }
+    ~CTestCertificate()
+    {
+        X509_free(m_pCert);
+        EVP_PKEY_free(m_pKey);
+    }
+    CTestCertificate(const CTestCertificate&) = delete;
+    CTestCertificate& operator=(const CTestCertificate&) = delete;
+
+    bool IsValid() const { return m_bValid; }
+    X509* Cert() const { return m_pCert; }
+    EVP_PKEY* Key() const { return m_pKey; }
+
+    // Writes the certificate as PEM: a file a sender can be told to trust.
+    bool WritePem(const QString& strPath) const
+    {
+        BIO* pBio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(pBio, m_pCert);
+        char* pData = nullptr;
+        const long nSize = BIO_get_mem_data(pBio, &pData);
+        QFile file(strPath);
+        const bool bOk = file.open(QIODevice::WriteOnly) && file.write(pData, nSize) == nSize;
+        BIO_free(pBio);
+        return bOk;
+    }
+
+private:
+    EVP_PKEY* m_pKey;
+    X509* m_pCert;
+    bool m_bValid = false;
+};
+
+// The relay over HTTPS with a certificate of the test's own.
+struct CTlsRelay
+{
+    httplib::SSLServer server;
+    std::thread thread;
+    std::atomic<int> nRequests{0};
+
+    explicit CTlsRelay(const CTestCertificate& certificate)
+        : server(certificate.Cert(), certificate.Key())
+    {
+        server.Post(RelayPath,
+                    [this](const httplib::Request&, httplib::Response& res)
+                    {
+                        ++nRequests;
+                        res.set_content("OK", "text/plain");
+                    });
+    }
+    // The port, or 0 when none could be bound.
+    int Start()
+    {
+        const int nPort = server.is_valid() ? server.bind_to_any_port("127.0.0.1") : -1;
+        if (nPort <= 0)
+            return 0;
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(1ms);
+        return nPort;
+    }
+    ~CTlsRelay()
+    {
+        server.stop();
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+// A port whose connections are never accepted and whose queue is full: a further connect
+// gets no answer at all and waits, as one to an unreachable host does.
+class CBlockedPort
+{
+public:
+    CBlockedPort()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t nLen = sizeof addr;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &nLen) != 0)
+            return;
+        // Fill the queue: connects that complete, until one no longer does.
+        for (int n = 0; n < 8; ++n)
+        {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            m_fillers.push_back(fd);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            pollfd connected{fd, POLLOUT, 0};
+            if (::poll(&connected, 1, 200) == 0)
+            {
+                m_nPort = ntohs(addr.sin_port);
+                return;
+            }
+        }
+    }
+    ~CBlockedPort()
+    {
+        for (int fd : m_fillers)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    int Port() const { return m_nPort; }
+
+private:
+    int m_listener = -1;
+    int m_nPort = 0;
+    std::vector<int> m_fillers;
+};
 } // namespace
 
 TEST_F(RelayTest, RequestOnTheWire)
@@ -378,13 +538,128 @@ TEST_F(RelayTest, NonLoopbackHostsGetNoPlainHttp)
         qputenv("no_proxy", oldNoProxy);
 }
 
+// A cancel from another thread ends the request within a fraction of a second, whatever it
+// waits for, and nothing is tried again; the program's own time-outs are in force.
+TEST_F(RelayTest, CancelEndsTheRequestAtOnce)
+{
+    CBlockedPort blocked;
+    ASSERT_GT(blocked.Port(), 0);
+    std::atomic<bool> bArrived{false};
+    answer = [this, &bArrived](const httplib::Request&, httplib::Response&)
+    {
+        bArrived = true;
+        Stall();
+    };
+    enum class When
+    {
+        Before,
+        Connecting,
+        WaitingForTheAnswer,
+    };
+    const struct
+    {
+        const char* name;
+        When when;
+        int nPort;
+        int nAttempts;
+    } cases[] = {
+        {"before it begins", When::Before, nPort, 0},
+        {"while connecting", When::Connecting, blocked.Port(), 1},
+        {"while the relay holds its answer", When::WaitingForTheAnswer, nPort, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> bCancel{c.when == When::Before};
+        std::chrono::steady_clock::time_point tCancel = std::chrono::steady_clock::now();
+        std::thread canceller;
+        if (c.when != When::Before)
+            canceller = std::thread(
+                [&]
+                {
+                    // The connect waits its 10 seconds unless cancelled.
+                    const auto tLimit = std::chrono::steady_clock::now() + 10s;
+                    if (c.when == When::Connecting)
+                        std::this_thread::sleep_for(300ms);
+                    else
+                        while (!bArrived && std::chrono::steady_clock::now() < tLimit)
+                            std::this_thread::sleep_for(1ms);
+                    tCancel = std::chrono::steady_clock::now();
+                    bCancel = true;
+                });
+        CCurlHttpSender sender;
+        const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
+        QByteArray response;
+        const bool bResult = sender.PostToMailRelay(
+            BuildRelayHeaders(body), QStringLiteral("127.0.0.1:%1").arg(c.nPort),
+            QString::fromLatin1(RelayPath), body, response, bCancel);
+        const auto tReturned = std::chrono::steady_clock::now();
+        if (canceller.joinable())
+            canceller.join();
+        EXPECT_FALSE(bResult);
+        EXPECT_LT(tReturned - tCancel, kAtOnce);
+        EXPECT_EQ(sender.GetLastConnectAttempts(), c.nAttempts);
+        EXPECT_TRUE(response.isEmpty());
+    }
+    EXPECT_EQ(relay.Connections(), 1);
+}
+
+// HTTPS to the relay holds only with a certificate that chains to a trusted one and names the
+// host; each case below goes through if either check is switched off.
+TEST(RelayTls, TheRelaysCertificateIsChecked)
+{
+    const CTestCertificate good("Quillkeeper test relay", "IP:127.0.0.1");
+    const CTestCertificate otherHost("Quillkeeper test relay elsewhere", "DNS:relay.example.org");
+    const CTestCertificate stranger("Someone else", "IP:127.0.0.1");
+    ASSERT_TRUE(good.IsValid() && otherHost.IsValid() && stranger.IsValid());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const struct
+    {
+        const char* name;
+        const CTestCertificate& served;
+        const CTestCertificate* trusted; // null: the system's store
+        bool bResult;
+    } cases[] = {
+        {"self-signed, known to nobody", good, nullptr, false},
+        {"trusted and for this host", good, &good, true},
+        {"trusted, but for another host name", otherHost, &otherHost, false},
+        {"for this host, but not trusted", good, &stranger, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTlsRelay relay(c.served);
+        const int nPort = relay.Start();
+        ASSERT_GT(nPort, 0);
+        CCurlHttpSender sender(ShortTimeouts());
+        if (c.trusted)
+        {
+            const QString strCaFile = dir.filePath(QStringLiteral("trusted.pem"));
+            ASSERT_TRUE(c.trusted->WritePem(strCaFile));
+            sender.SetCaFile(strCaFile);
+        }
+        const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "secret");
+        QByteArray response;
+        EXPECT_EQ(sender.PostToMailRelay(BuildRelayHeaders(body),
+                                         QStringLiteral("https://127.0.0.1:%1").arg(nPort),
+                                         QString::fromLatin1(RelayPath), body, response),
+                  c.bResult);
+        EXPECT_EQ(relay.nRequests, c.bResult ? 1 : 0);
+        EXPECT_EQ(response, c.bResult ? "OK" : "");
+        EXPECT_EQ(sender.GetLastConnectAttempts(), 1);
+    }
+}
+
 TEST(HttpSenderSeam, InstalledSenderTakesTheRequest)
 {
     struct CFakeSender : CHttpSender
     {
         QString host;
         bool PostToMailRelay(const QStringList&, const QString& strHost, const QString&,
-                             const QByteArray&, QByteArray& response) override
+                             const QByteArray&, QByteArray& response,
+                             const std::atomic<bool>&) override
         {
             host = strHost;
             response += "fake";

@@ -1,6 +1,7 @@
-// GUI tests: a QApplication on the offscreen platform, with every per-user folder pointed at a
-// temporary folder so that no test touches the real user's files.
-#include <QApplication>
+// GUI tests: the program's QApplication on the offscreen platform, with every per-user folder
+// pointed at a temporary folder so that no test touches the real user's files.
+#include "ui/QuillkeeperApp.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
                           QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    QApplication app(argc, argv);
+    // The program's own application, which reports what escapes a handler.
+    CQuillkeeperApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,15 +9,20 @@
 #include "textme/TextMeMessage.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
-#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -26,6 +31,10 @@
 namespace
 {
 using namespace std::chrono_literals;
+
+// A cancelled send ends "at once": far inside the relay's own time-outs of 10 s, with room
+// for a loaded machine or a sanitizer build. A send that waited for a time-out fails this.
+constexpr auto kAtOnce = 2s;
 
 const QString kThirdGateway = QString::fromLatin1(CarrierGatewaySuffixes[2]);
 
@@ -61,7 +70,8 @@ public:
     };
 
     bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
-                         const QByteArray& body, QByteArray& response) override
+                         const QByteArray& body, QByteArray& response,
+                         const std::atomic<bool>&) override
     {
         m_requests.push_back({headers, strHost, strPath, body, std::this_thread::get_id()});
         if (m_during)
@@ -98,6 +108,34 @@ struct CLoopbackRelay
         server.stop();
         if (thread.joinable())
             thread.join();
+    }
+};
+
+// A relay on this machine that takes the request and holds its answer until the object goes.
+struct CSilentRelay
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool bReleased = false;
+    std::atomic<int> nRequests{0};
+    CLoopbackRelay relay; // goes first, before what its handler touches
+
+    int Start()
+    {
+        relay.server.Post(RelayPath,
+                          [this](const httplib::Request&, httplib::Response&)
+                          {
+                              ++nRequests;
+                              std::unique_lock lock(mutex);
+                              released.wait_for(lock, 30s, [this] { return bReleased; });
+                          });
+        return relay.Start();
+    }
+    ~CSilentRelay()
+    {
+        std::lock_guard lock(mutex);
+        bReleased = true;
+        released.notify_all();
     }
 };
 
@@ -149,6 +187,27 @@ protected:
         m_settings.WriteRelayHost(QStringLiteral("relay.example.org"));
     }
     void TearDown() override { m_settings.WriteRelayHost(QString()); }
+
+    // The answer of a send comes back through the window's events.
+    static void WaitForSend(const CQuillkeeperDlg& dlg)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&dlg] { return !dlg.IsSendingTextMe(); }, 10000));
+    }
+
+    // Starts a send of the first item with the program's own sender to a relay that never
+    // answers, and waits until the relay has the request.
+    void StartSilentSend(CQuillkeeperDlg& dlg, CSilentRelay& relay)
+    {
+        const int nPort = relay.Start();
+        ASSERT_GT(nPort, 0);
+        m_installed.reset();
+        m_settings.WriteRelayHost(QStringLiteral("http://127.0.0.1:%1").arg(nPort));
+        SetTextMe(dlg.GetStore(), 1, {}, {}, "me@example.org");
+        m_host.Answer(IDOK);
+        QTest::mouseClick(dlg.Item<QAbstractButton>(IDC_TEXT_ME), Qt::LeftButton);
+        ASSERT_TRUE(dlg.IsSendingTextMe());
+        ASSERT_TRUE(QTest::qWaitFor([&relay] { return relay.nRequests > 0; }, 10000));
+    }
 
     // Checks the two boxes of a send that went through and the one request that was sent.
     void ExpectSent(const QString& strRecipient, const ItemRecord& item, const char* pszOutcome)
@@ -235,6 +294,7 @@ TEST_F(TextMeCommandTest, RecipientRuleInBothModes)
             QTest::mouseClick(dlg->Item<QAbstractButton>(IDC_TEXT_ME), Qt::LeftButton);
         else
             dlg->GetMenu().FindItem(ID_TOOLS_TEXT_ME)->trigger();
+        WaitForSend(*dlg);
         ExpectSent(c.recipient, item, "Done!");
         // Sending changes nothing.
         EXPECT_EQ(TextMeSettings(dlg->GetStore()), before);
@@ -258,6 +318,7 @@ TEST_F(TextMeCommandTest, OnlyTheFirstSelectedRowIsSentAndFailSays)
     m_sender.m_bResult = false;
     m_host.Answer(IDOK).Answer(IDOK);
     dlg->OnTextMe();
+    WaitForSend(*dlg);
     ExpectSent("me@example.org", items[1], "Fail...");
     EXPECT_FALSE(dlg->IsModified());
     dlg->close();
@@ -338,6 +399,7 @@ TEST_F(TextMeCommandTest, AnUnsetRecipientOpensTheOptionDialogFirst)
         if (c.sent)
             m_host.Answer(IDOK).Answer(IDOK);
         dlg->OnTextMe();
+        WaitForSend(*dlg);
         ASSERT_TRUE(m_host.ScriptDone());
         if (c.sent)
             ExpectSent(c.sent, item, "Done!");
@@ -467,71 +529,97 @@ TEST_F(TextMeCommandTest, OptionDialogWorksFromTheKeyboard)
     dlg->close();
 }
 
-// While the request is on its way the window keeps handling its events (it paints, it shows
-// the wait cursor) but starts no second send and does not close.
-TEST_F(TextMeCommandTest, WhileSendingTheWindowWaitsAndPaints)
+// While the request is on its way the window goes on: it takes input and runs its timers, but
+// the Text Me command stays disabled; Cancel in the progress box ends the send at once, and
+// nothing is said about it.
+TEST_F(TextMeCommandTest, WhileSendingTheWindowStaysUsableAndCancelEndsTheSend)
 {
-    const ItemRecord item = MakeItem("Other", "first");
-    WriteDataFile({item});
+    WriteDataFile({MakeItem("Other", "first"), MakeItem("Other", "second")});
     auto dlg = Open();
-    SetTextMe(dlg->GetStore(), 1, {}, {}, "me@example.org");
+    CSilentRelay relay;
+    StartSilentSend(*dlg, relay);
+    if (HasFatalFailure())
+        return;
 
-    struct CPaintCounter : QObject
-    {
-        std::atomic<int> nPaints{0};
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++nPaints;
-            return false;
-        }
-    } counter;
-    dlg->installEventFilter(&counter);
+    QPointer<QProgressDialog> box = dlg->findChild<QProgressDialog*>("TextMeProgress");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->labelText(), "Sending...");
 
-    bool bLooked = false;
-    int nCursor = -1;
-    bool bClosed = true;
-    std::promise<void> looked;
-    QObject context; // a look that never ran is dropped with it
-    CQuillkeeperDlg* pDlg = dlg.get();
-    std::atomic<int> nSends{0};
-    m_sender.m_during = [&]
-    {
-        if (nSends++ > 0)
-            return; // a second send, which the checks below catch
-        // On the sender's thread: have the window's thread look around, and wait for it.
-        QMetaObject::invokeMethod(
-            &context,
-            [&]
-            {
-                nCursor =
-                    QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
-                pDlg->OnTextMe(); // a second send would ask its confirmation here
-                pDlg->GetMenu().FindItem(ID_TOOLS_TEXT_ME)->trigger();
-                bClosed = pDlg->close();
-                counter.nPaints = 0;
-                pDlg->update();
-                bLooked = true;
-                looked.set_value();
-            },
-            Qt::QueuedConnection);
-        if (looked.get_future().wait_for(5s) != std::future_status::ready)
-            return;
-        for (int n = 0; n < 500 && counter.nPaints == 0; ++n)
-            std::this_thread::sleep_for(10ms);
-    };
-    m_host.Answer(IDOK).Answer(IDOK);
+    bool bFired = false;
+    QTimer::singleShot(0, dlg.get(), [&bFired] { bFired = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&bFired] { return bFired; }, 5000)) << "a timer did not fire";
+    // A click on the list selects another row: the other commands follow the selection, Text
+    // Me stays off.
+    ClickRow(*dlg, 1);
+    EXPECT_EQ(dlg->GetSelectedRows(), std::vector<int>{1});
+    EXPECT_TRUE(ButtonEnabled(*dlg, IDC_EDIT));
+    EXPECT_FALSE(ButtonEnabled(*dlg, IDC_TEXT_ME));
+    EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(ID_TOOLS_TEXT_ME));
+    dlg->GetMenu().FindItem(ID_TOOLS_TEXT_ME)->trigger();
     dlg->OnTextMe();
+    EXPECT_EQ(m_host.AskedSoFar().size(), 1u) << "a second send began";
 
-    EXPECT_TRUE(bLooked) << "the window did not handle its events during the send";
-    EXPECT_GT(counter.nPaints, 0) << "the window did not paint during the send";
-    EXPECT_EQ(nCursor, int(Qt::WaitCursor));
-    EXPECT_FALSE(bClosed);
-    EXPECT_TRUE(dlg->isVisible());
-    ExpectSent("me@example.org", item, "Done!");
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    dlg->removeEventFilter(&counter);
+    auto* cancel = box->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    const auto tStart = std::chrono::steady_clock::now();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&dlg] { return !dlg->IsSendingTextMe(); }, 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, kAtOnce);
+    // Once the box is gone, the events of the ended send have all run.
+    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isNull(); }, 5000));
+    EXPECT_EQ(m_host.MessageTexts(), std::vector<QString>{Confirmation("me@example.org")});
+    EXPECT_TRUE(ButtonEnabled(*dlg, IDC_TEXT_ME));
+    EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(ID_TOOLS_TEXT_ME));
+    EXPECT_EQ(relay.nRequests, 1);
     dlg->close();
+}
+
+// A close request during a send cancels it and then asks what any close asks; a termination
+// signal ends the program as at any other time. Neither says how the send went.
+TEST_F(TextMeCommandTest, ACloseOrATerminationSignalDuringASendEndsIt)
+{
+    const struct
+    {
+        const char* name;
+        bool bSignal;
+    } cases[] = {{"the close box", false}, {"a termination signal", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_host.Clear();
+        QFile::remove(DataPath() + ".unsaved");
+        WriteDataFile({MakeItem("Other", "first")});
+        auto dlg = Open();
+        dlg->MarkModified();
+        CSilentRelay relay;
+        StartSilentSend(*dlg, relay);
+        if (HasFatalFailure())
+            return;
+        QPointer<QProgressDialog> box = dlg->findChild<QProgressDialog*>("TextMeProgress");
+        ASSERT_TRUE(box);
+
+        const auto tStart = std::chrono::steady_clock::now();
+        if (c.bSignal)
+            dlg->OnEndSession();
+        else
+        {
+            m_host.Answer(IDCANCEL); // the save question: not saved
+            dlg->close();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - tStart, kAtOnce);
+        EXPECT_TRUE(dlg->HasEnded());
+        EXPECT_FALSE(dlg->IsSendingTextMe());
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isNull(); }, 5000));
+        QStringList asked{Confirmation("me@example.org")};
+        if (!c.bSignal)
+            asked << "Would you like to save the changes?";
+        const std::vector<QString> texts = m_host.MessageTexts();
+        EXPECT_EQ(QStringList(texts.begin(), texts.end()), asked);
+        EXPECT_EQ(QFile::exists(DataPath() + ".unsaved"), c.bSignal);
+    }
 }
 
 // The real sender against a relay on this machine: what arrives, and what the user is told.
@@ -577,6 +665,7 @@ TEST_F(TextMeCommandTest, DoneOrFailFromALoopbackRelay)
         nStatus = c.nStatus;
         m_host.Answer(IDOK).Answer(IDOK);
         dlg->OnTextMe();
+        WaitForSend(*dlg);
         ASSERT_EQ(m_host.MessageTexts(),
                   (std::vector<QString>{Confirmation("5551234567@vtext.com"), c.outcome}));
         EXPECT_EQ(m_host.AskedSoFar()[1].box.icon, c.icon);

@@ -1,14 +1,19 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QString>
 #include <vector>
 
+// The marker lupdate looks for, to put a table's text in the catalogue under its context;
+// in the code it is the English text itself (Qt defines the same, where it is included).
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
 // A dialog described as data: its controls with ids, kinds, texts and positions in dialog
-// units, listed in tab order. The tables themselves live in res/.
+// units, listed in tab order. Plain data, free of Qt, so that the tables beside it need
+// nothing from the dialog layer that builds the widgets from them.
 //
 // The texts of a table are English and marked for the catalogue with QT_TRANSLATE_NOOP under
-// the table's context; whoever makes the widgets shows them through TemplateText().
+// the table's context; the dialog layer shows them through TemplateText().
 
 enum class ControlKind
 {
@@ -92,9 +97,3 @@ struct MenuTemplate
 };
 
 const MenuTemplate& GetMenuTemplate(int nId);
-
-// A text of a table in the user's language (the English itself when no catalogue has it).
-inline QString TemplateText(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
