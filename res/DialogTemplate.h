@@ -2,9 +2,18 @@
 
 #include <vector>
 
+// The marker lupdate looks for, to put a table's text in the catalogue under its context;
+// in the code it is the English text itself (Qt defines the same, where it is included).
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
 // A dialog described as data: its controls with ids, kinds, texts and positions in dialog
 // units, listed in tab order. Plain data, free of Qt, so that the tables beside it need
 // nothing from the dialog layer that builds the widgets from them.
+//
+// The texts of a table are English and marked for the catalogue with QT_TRANSLATE_NOOP under
+// the table's context; the dialog layer shows them through TemplateText().
 
 enum class ControlKind
 {
@@ -57,6 +66,7 @@ enum class DialogFrame
 struct DialogTemplate
 {
     int id;
+    const char* context; // the translation context of its caption and control texts
     const char* caption;
     int w, h; // client size, dialog units
     const char* fontFace;
@@ -82,6 +92,7 @@ struct MenuEntry
 struct MenuTemplate
 {
     int id;
+    const char* context; // the translation context of its texts
     std::vector<MenuEntry> popups;
 };
 

@@ -1,4 +1,5 @@
 #include "AppInfo.h"
+#include "Translations.h"
 #include "ui/QuillkeeperApp.h"
 
 int main(int argc, char** argv)
@@ -8,6 +9,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(ApplicationName());
     // Ties the window to its installed menu entry and icon (Wayland matches them by this name).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.tarnwick.Quillkeeper"));
+    // The user's language, when a catalogue for it is installed.
+    InstallTranslations(LoadTranslations());
 
     CQuillkeeperApp theApp;
     theApp.InitInstance();

@@ -2,8 +2,11 @@
 
 #include <QString>
 
-// The question asked before a shortcut is made.
-inline constexpr char CreateShortcutQuestion[] = "Would you like to create a shortcut on Desktop?";
+// The question asked before a shortcut is made; shown translated under the context
+// "DesktopShortcut".
+inline constexpr char CreateShortcutQuestion[] =
+    QT_TRANSLATE_NOOP("DesktopShortcut", "Would you like to create a shortcut on Desktop?");
+// Written into the shortcut file: not translated.
 inline constexpr char ShortcutDescription[] = "Quillkeeper - Tarnwick Software";
 inline constexpr char ShortcutFileName[] = "Quillkeeper.desktop";
 // The program's icon, embedded in the program.

@@ -4,8 +4,9 @@
 
 // Name of the lock that lets only one copy of the program run per user session.
 inline constexpr char SingleInstanceName[] = "TarnwickSoftware_Quillkeeper_Mutex";
-// What a second copy says before it ends.
-inline constexpr char AlreadyRunningText[] = "Quillkeeper is already running.";
+// What a second copy says before it ends; shown translated under the context "SingleInstance".
+inline constexpr char AlreadyRunningText[] =
+    QT_TRANSLATE_NOOP("SingleInstance", "Quillkeeper is already running.");
 
 // An exclusive flock() on a file named SingleInstanceName in $XDG_RUNTIME_DIR (or, without
 // one, in a per-user folder of the temporary folder). The kernel drops the lock with the

@@ -14,6 +14,7 @@
 #include "store/PosixIo.h"
 #include "store/Utf8.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -29,7 +30,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace
@@ -40,7 +40,9 @@ constexpr char kWindowProgramName[] = "Quillkeeper";
 constexpr char kCliName[] = "quillkeeper-cli";
 constexpr char kVersion[] = QK_VERSION;
 
-constexpr std::string_view kUsage =
+// Shown translated under the context "Cli", as is every message of the program (not its output).
+constexpr char kUsage[] = QT_TRANSLATE_NOOP(
+    "Cli",
     "Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]\n"
     "Reads Quillkeeper's data file and never changes it.\n"
     "\n"
@@ -64,7 +66,7 @@ constexpr std::string_view kUsage =
     "  --help              this text, and which data file is read\n"
     "  --version           the version\n"
     "\n"
-    "Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.\n";
+    "Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.\n");
 
 // What went wrong, for standard error.
 class CFailure
@@ -135,7 +137,8 @@ CommandLine ParseCommandLine(const QStringList& args)
             if (arg.startsWith(strPrefix))
                 return arg.mid(strPrefix.size());
             if (i + 1 >= args.size())
-                throw CUsageError(QStringLiteral("option %1 needs a value").arg(strOption));
+                throw CUsageError(
+                    QCoreApplication::translate("Cli", "option %1 needs a value").arg(strOption));
             return args[++i];
         };
         auto isOption = [&](const char* pszName) {
@@ -172,21 +175,22 @@ CommandLine ParseCommandLine(const QStringList& args)
         else if (isOption("--text"))
             cl.exportText = takeValue(QStringLiteral("--text"));
         else
-            throw CUsageError(QStringLiteral("unknown option %1").arg(arg));
+            throw CUsageError(QCoreApplication::translate("Cli", "unknown option %1").arg(arg));
     }
     if (cl.bHelp || cl.bVersion)
         return cl;
 
     const QString& c = cl.strCommand;
     if (c.isEmpty())
-        throw CUsageError(QStringLiteral("no command given"));
+        throw CUsageError(QCoreApplication::translate("Cli", "no command given"));
     if (c != u"ls" && c != u"show" && c != u"find" && c != u"due" && c != u"export")
-        throw CUsageError(QStringLiteral("unknown command %1").arg(c));
+        throw CUsageError(QCoreApplication::translate("Cli", "unknown command %1").arg(c));
 
     // Each option belongs to the commands that use it.
     auto refuse = [&](bool bGiven, const char* pszOption) {
         if (bGiven)
-            throw CUsageError(QStringLiteral("%1 does not take %2").arg(c, QLatin1String(pszOption)));
+            throw CUsageError(QCoreApplication::translate("Cli", "%1 does not take %2")
+                                  .arg(c, QLatin1String(pszOption)));
     };
     refuse(c != u"ls" && cl.category.has_value(), "--category");
     refuse(c != u"ls" && cl.bDeleted, "--deleted");
@@ -197,17 +201,20 @@ CommandLine ParseCommandLine(const QStringList& args)
     refuse(c == u"export" && cl.bReveal, "--reveal");
 
     if (c == u"ls" && (cl.category.has_value() + cl.bDeleted + cl.bAll) > 1)
-        throw CUsageError(QStringLiteral("ls takes one of --category, --deleted and --all"));
+        throw CUsageError(
+            QCoreApplication::translate("Cli", "ls takes one of --category, --deleted and --all"));
     if (c == u"export" && cl.exportHtml.has_value() == cl.exportText.has_value())
-        throw CUsageError(QStringLiteral("export takes one of --html FILE and --text FILE"));
+        throw CUsageError(
+            QCoreApplication::translate("Cli", "export takes one of --html FILE and --text FILE"));
     if (c == u"show" && cl.operands.isEmpty())
-        throw CUsageError(QStringLiteral("show needs at least one INDEX"));
+        throw CUsageError(QCoreApplication::translate("Cli", "show needs at least one INDEX"));
     if (c == u"find" && cl.operands.size() != 1)
-        throw CUsageError(QStringLiteral("find takes one KEYWORD"));
+        throw CUsageError(QCoreApplication::translate("Cli", "find takes one KEYWORD"));
     if (c == u"find" && cl.operands.front().isEmpty())
-        throw CUsageError(QStringLiteral("the KEYWORD is empty"));
+        throw CUsageError(QCoreApplication::translate("Cli", "the KEYWORD is empty"));
     if ((c == u"ls" || c == u"due" || c == u"export") && !cl.operands.isEmpty())
-        throw CUsageError(QStringLiteral("unexpected argument %1").arg(cl.operands.front()));
+        throw CUsageError(
+            QCoreApplication::translate("Cli", "unexpected argument %1").arg(cl.operands.front()));
     return cl;
 }
 
@@ -238,7 +245,8 @@ public:
 
     std::optional<QString> AskAnswer(const QString& strQuestion) override
     {
-        Say(QStringLiteral("This data file is guarded by a security question.\n%1\nThe answer: ")
+        Say(QCoreApplication::translate(
+                "Cli", "This data file is guarded by a security question.\n%1\nThe answer: ")
                 .arg(strQuestion));
         termios saved = {};
         const bool bTerminal = ::tcgetattr(m_fd, &saved) == 0;
@@ -379,17 +387,19 @@ void ReadStore(ItemStore& store, Read read)
     }
     catch (const StoreReadError& e)
     {
-        throw CFailure(QStringLiteral("the data file %1 is damaged: %2").arg(strPath, e.GetMessage()));
+        throw CFailure(QCoreApplication::translate("Cli", "the data file %1 is damaged: %2")
+                           .arg(strPath, e.GetMessage()));
     }
     struct stat st = {};
     if (::stat(QFile::encodeName(strPath).constData(), &st) != 0)
     {
         if (errno == ENOENT)
-            throw CFailure(QStringLiteral("there is no data file at %1").arg(strPath));
+            throw CFailure(
+                QCoreApplication::translate("Cli", "there is no data file at %1").arg(strPath));
         throw CFailure(FileErrorMessage(errno, strPath));
     }
     if (!S_ISREG(st.st_mode))
-        throw CFailure(QStringLiteral("%1 is not a data file").arg(strPath));
+        throw CFailure(QCoreApplication::translate("Cli", "%1 is not a data file").arg(strPath));
     const int fd = ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const int nErrno = errno;
     if (fd >= 0)
@@ -412,7 +422,7 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
             bool ok = false;
             const int n = strIndex.toInt(&ok);
             if (!ok || n < 1)
-                throw CUsageError(QStringLiteral("no item %1").arg(strIndex));
+                throw CUsageError(QCoreApplication::translate("Cli", "no item %1").arg(strIndex));
             wanted.push_back(n - 1);
         }
     }
@@ -505,11 +515,13 @@ void CheckSecurityQuestion(const ItemStore& store)
         return;
     CTerminalPrompt prompt;
     if (!prompt.IsOpen())
-        throw CFailure(QStringLiteral("the data file %1 is guarded by a security question; "
-                                      "answer it from a terminal")
+        throw CFailure(QCoreApplication::translate("Cli",
+                                                   "the data file %1 is guarded by a security "
+                                                   "question; answer it from a terminal")
                            .arg(store.GetFilePath()));
     if (!AskSecurityQuestion(store, prompt))
-        throw CFailure(QStringLiteral("the security question was not answered"));
+        throw CFailure(
+            QCoreApplication::translate("Cli", "the security question was not answered"));
 }
 
 int RunCommand(const CommandLine& cl, std::FILE* out)
@@ -532,7 +544,9 @@ int RunCommand(const CommandLine& cl, std::FILE* out)
     // Nothing of a guarded file is shown, not even a wrong index's message, before the answer.
     CheckSecurityQuestion(store);
     if (!sel.strMissing.isEmpty())
-        throw CUsageError(QStringLiteral("no item %1 (the data file holds %2)").arg(sel.strMissing).arg(sel.nCount));
+        throw CUsageError(QCoreApplication::translate("Cli", "no item %1 (the data file holds %2)")
+                              .arg(sel.strMissing)
+                              .arg(sel.nCount));
     PrintSelection(store, sel, cl, out);
     return cl.strCommand == u"due" && !sel.indexes.empty() ? kExitDue : kExitOk;
 }
@@ -552,16 +566,20 @@ int RunCli(const QStringList& args, std::FILE* out, std::FILE* err)
     catch (const CUsageError& e)
     {
         fail(e.Message());
-        Print(err, QStringLiteral("Try '%1 --help'.\n").arg(QLatin1String(kCliName)));
+        Print(
+            err,
+            QCoreApplication::translate("Cli", "Try '%1 --help'.\n").arg(QLatin1String(kCliName)));
         return kExitError;
     }
 
     if (cl.bHelp)
     {
-        std::fwrite(kUsage.data(), 1, kUsage.size(), out);
+        Print(out, QCoreApplication::translate("Cli", kUsage));
         const QString strFile = cl.strFile.isEmpty() ? DefaultDataFile() : cl.strFile;
-        Print(out, QStringLiteral("\nData file: %1%2\n")
-                       .arg(strFile, QFileInfo::exists(strFile) ? QString() : QStringLiteral(" (not there)")));
+        Print(out, QCoreApplication::translate("Cli", "\nData file: %1%2\n")
+                       .arg(strFile, QFileInfo::exists(strFile)
+                                         ? QString()
+                                         : QCoreApplication::translate("Cli", " (not there)")));
         return kExitOk;
     }
     if (cl.bVersion)
@@ -580,6 +598,7 @@ int RunCli(const QStringList& args, std::FILE* out, std::FILE* err)
         return fail(e.Message());
     }
     if (std::fflush(out) != 0 || std::ferror(out))
-        return fail(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(QCoreApplication::translate("Cli", "cannot write the output: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
     return nStatus;
 }

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <exception>
@@ -15,15 +16,15 @@ QString CommandFailureText()
     }
     catch (const std::bad_alloc&)
     {
-        return QStringLiteral("There is not enough memory to complete the command.");
+        return QCoreApplication::translate("CommandGuard", "There is not enough memory to complete the command.");
     }
     catch (const std::exception& e)
     {
-        return QStringLiteral("The command could not be completed.\n\n%1").arg(QString::fromUtf8(e.what()));
+        return QCoreApplication::translate("CommandGuard", "The command could not be completed.\n\n%1").arg(QString::fromUtf8(e.what()));
     }
     catch (...)
     {
-        return QStringLiteral("The command could not be completed.");
+        return QCoreApplication::translate("CommandGuard", "The command could not be completed.");
     }
 }
 

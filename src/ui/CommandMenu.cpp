@@ -1,6 +1,7 @@
 #include "CommandMenu.h"
 
 #include "CommandGuard.h"
+#include "Dialog.h"
 #include "DialogTemplate.h"
 
 #include <QAction>
@@ -11,18 +12,18 @@
 namespace
 {
 
-void AddEntries(QMenu* pMenu, const std::vector<MenuEntry>& entries, std::map<int, QAction*>& items,
-                const std::function<void(int)>& onCommand)
+void AddEntries(QMenu* pMenu, const char* pszContext, const std::vector<MenuEntry>& entries,
+                std::map<int, QAction*>& items, const std::function<void(int)>& onCommand)
 {
     for (const MenuEntry& e : entries)
     {
         if (e.IsSeparator())
             pMenu->addSeparator();
         else if (e.IsPopup())
-            AddEntries(pMenu->addMenu(QString::fromUtf8(e.text)), e.children, items, onCommand);
+            AddEntries(pMenu->addMenu(TemplateText(pszContext, e.text)), pszContext, e.children, items, onCommand);
         else
         {
-            QAction* a = pMenu->addAction(QString::fromUtf8(e.text));
+            QAction* a = pMenu->addAction(TemplateText(pszContext, e.text));
             a->setData(e.id);
             a->setIconVisibleInMenu(true);
             const int nId = e.id;
@@ -43,8 +44,10 @@ QMenuBar* CCommandMenu::Load(int nMenuId, QWidget* pParent, std::function<void(i
     const std::function<void(int)> guarded = [pParent, onCommand = std::move(onCommand)](int nId) {
         RunReported(pParent, [&] { onCommand(nId); });
     };
-    for (const MenuEntry& popup : GetMenuTemplate(nMenuId).popups)
-        AddEntries(m_pBar->addMenu(QString::fromUtf8(popup.text)), popup.children, m_items, guarded);
+    const MenuTemplate& menu = GetMenuTemplate(nMenuId);
+    for (const MenuEntry& popup : menu.popups)
+        AddEntries(m_pBar->addMenu(TemplateText(menu.context, popup.text)), menu.context, popup.children, m_items,
+                   guarded);
     return m_pBar;
 }
 

@@ -71,7 +71,7 @@ CDialog::CDialog(int nTemplateId, QWidget* pParent)
     : QDialog(pParent), m_nTemplateId(nTemplateId), m_template(GetDialogTemplate(nTemplateId))
 {
     setWindowFlags(FlagsFor(m_template.frame));
-    setWindowTitle(QString::fromUtf8(m_template.caption));
+    setWindowTitle(TemplateText(m_template.context, m_template.caption));
     setFont(DialogFont(m_template));
     setModal(true);
 }
@@ -104,7 +104,7 @@ void CDialog::BuildControls()
     ControlKind prevKind = ControlKind::Label;
     for (const DialogControl& c : m_template.controls)
     {
-        const QString text = QString::fromUtf8(c.text);
+        const QString text = TemplateText(m_template.context, c.text);
         QRect r = MapDialogRect(c.x, c.y, c.w, c.h);
         QWidget* w = nullptr;
         switch (c.kind)

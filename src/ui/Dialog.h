@@ -2,11 +2,19 @@
 
 #include "DialogTemplate.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QString>
 
 #include <functional>
 #include <map>
+
+// A text of a template table in the user's language (the English itself when no catalogue
+// has it).
+inline QString TemplateText(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text);
+}
 
 class CDialog;
 class QVBoxLayout;

@@ -81,5 +81,5 @@ QVariant CItemListModel::headerData(int nSection, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole)
         return {};
-    return nSection == 0 ? QStringLiteral("Category") : QStringLiteral("Summary");
+    return nSection == 0 ? tr("Category") : tr("Summary");
 }

@@ -39,7 +39,7 @@ void COtherOptionsDlg::DoDataExchange(CDataExchange& dx)
 void COtherOptionsDlg::OnBrowse()
 {
     UpdateData(true);
-    CFolderSelectDlg picker(this, QStringLiteral("Please select the folder to save your data."));
+    CFolderSelectDlg picker(this, tr("Please select the folder to save your data."));
     picker.m_strPath = m_strDataPath;
     if (picker.Browse() == IDOK)
     {

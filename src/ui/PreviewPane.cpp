@@ -9,6 +9,7 @@
 #include "render/HtmlRender.h"
 #include "render/PageOutput.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QProgressDialog>
@@ -178,17 +179,19 @@ void CPreviewPane::ShowPart(int nFirst)
         return QStringLiteral("<a href=\"%1:%2\">%3</a>")
             .arg(QLatin1String(kPartScheme))
             .arg(nTo)
-            .arg(QLatin1String(pszText))
+            .arg(QCoreApplication::translate("CPreviewPane", pszText).toHtmlEscaped())
             .toUtf8();
     };
     const int nLast = (nCount - 1) / kPartItems * kPartItems;
-    QByteArray nav = QStringLiteral("<p>Items %1 to %2 of the %3 selected<br>")
+    QByteArray nav = (QStringLiteral("<p>") +
+                      QCoreApplication::translate("CPreviewPane", "Items %1 to %2 of the %3 selected").toHtmlEscaped() +
+                      QStringLiteral("<br>"))
                          .arg(QLocale().toString(nFirst + 1), QLocale().toString(nEnd), QLocale().toString(nCount))
                          .toUtf8();
     if (nFirst > 0)
-        nav += link(0, "First") + " &nbsp; " + link(nFirst - kPartItems, "Previous") + " &nbsp; ";
+        nav += link(0, QT_TRANSLATE_NOOP("CPreviewPane", "First")) + " &nbsp; " + link(nFirst - kPartItems, QT_TRANSLATE_NOOP("CPreviewPane", "Previous")) + " &nbsp; ";
     if (nEnd < nCount)
-        nav += link(nFirst + kPartItems, "Next") + " &nbsp; " + link(nLast, "Last");
+        nav += link(nFirst + kPartItems, QT_TRANSLATE_NOOP("CPreviewPane", "Next")) + " &nbsp; " + link(nLast, QT_TRANSLATE_NOOP("CPreviewPane", "Last"));
     nav += "</p>\n";
 
     CMemoryOutput out;
@@ -258,8 +261,8 @@ void CPreviewPane::Print(QWidget* pParent)
     const int nCount = static_cast<int>(m_items.size());
     QTextDocument document;
     document.setDefaultStyleSheet(QStringLiteral("body, td { font-family: \"Verdana\"; font-size: 10pt }"));
-    QProgressDialog progress(QStringLiteral("Preparing the selected items for printing..."),
-                             QStringLiteral("Cancel"), 0, nCount, pParent);
+    QProgressDialog progress(QCoreApplication::translate("CPreviewPane", "Preparing the selected items for printing..."),
+                             QCoreApplication::translate("CPreviewPane", "Cancel"), 0, nCount, pParent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     QTextCursor cursor(&document);

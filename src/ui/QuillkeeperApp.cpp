@@ -6,12 +6,15 @@
 
 #include "TerminationSignals.h"
 
+#include <QCoreApplication>
+
 bool CQuillkeeperApp::InitInstance()
 {
     // A lock that cannot be taken at all (no safe place for it) does not stop the program.
     if (m_lock.Acquire() == CSingleInstanceLock::Result::AlreadyRunning)
     {
-        QkMessageBox(nullptr, QString::fromLatin1(AlreadyRunningText), MsgButtons::Ok);
+        QkMessageBox(nullptr, QCoreApplication::translate("SingleInstance", AlreadyRunningText),
+                     MsgButtons::Ok);
         return false;
     }
     CQuillkeeperDlg dlg;

@@ -13,6 +13,7 @@
 #include "ItemStore.h"
 #include "SecurityQuestion.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -65,12 +66,12 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
     // A page left by a run that did not end in order holds item text: it goes first.
     QFile::remove(GetPreviewPath());
     if (!OpenStore(strPath, nullptr) &&
-        QkMessageBox(nullptr, QString::fromLatin1(CreateShortcutQuestion), MsgButtons::YesNo,
+        QkMessageBox(nullptr, QCoreApplication::translate("DesktopShortcut", CreateShortcutQuestion), MsgButtons::YesNo,
                      MsgIcon::Question) == IDYES)
         CreateDesktopShortcut();
     if (QFile::exists(GetUnsavedCopyPath()))
         QkMessageBox(nullptr,
-                     QStringLiteral("The changes that were not saved when Quillkeeper was last ended are kept in "
+                     tr("The changes that were not saved when Quillkeeper was last ended are kept in "
                                     "\"%1\".\n\nTo use them, close Quillkeeper and put that file in place of "
                                     "the data file.")
                          .arg(GetUnsavedCopyPath()),
@@ -247,7 +248,7 @@ bool CQuillkeeperDlg::SaveStore()
         MarkSaved();
         return true;
     }
-    QkMessageBox(this, QStringLiteral("%1\n\nThe changes were not saved.").arg(strError));
+    QkMessageBox(this, tr("%1\n\nThe changes were not saved.").arg(strError));
     return false;
 }
 
@@ -259,7 +260,7 @@ void CQuillkeeperDlg::OnSave()
 
 void CQuillkeeperDlg::OnRevert()
 {
-    if (QkMessageBox(this, QStringLiteral("Do you really want to revert all changes?"), MsgButtons::OkCancel,
+    if (QkMessageBox(this, tr("Do you really want to revert all changes?"), MsgButtons::OkCancel,
                      MsgIcon::Warning) != IDOK)
         return;
     std::optional<StoreReadError> damage;
@@ -296,11 +297,11 @@ void CQuillkeeperDlg::ReportDamagedFile(const StoreReadError& error, QWidget* pP
         strCopy = strPath + QStringLiteral(".damaged.%1").arg(n);
     QString strText = error.GetMessage() + QStringLiteral("\n\n");
     if (QFile::copy(strPath, strCopy))
-        strText += QStringLiteral("The data file could not be read to its end. A copy of it as it was "
+        strText += tr("The data file could not be read to its end. A copy of it as it was "
                                   "found is kept as \"%1\".")
                        .arg(strCopy);
     else
-        strText += QStringLiteral("The data file could not be read to its end, and no copy of it could be "
+        strText += tr("The data file could not be read to its end, and no copy of it could be "
                                   "made beside it. Saving will replace it.");
     QkMessageBox(pParent, strText);
 }
@@ -354,7 +355,7 @@ void CQuillkeeperDlg::OnCancel()
 {
     if (IsModified())
     {
-        if (QkMessageBox(this, QStringLiteral("Would you like to save the changes?"), MsgButtons::OkCancel,
+        if (QkMessageBox(this, tr("Would you like to save the changes?"), MsgButtons::OkCancel,
                          MsgIcon::Question) == IDOK &&
             !SaveStore())
         {

@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const kFoundEntry = "(Found Items)";
+const char* const kFoundEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "(Found Items)");
 } // namespace
 
 void CQuillkeeperDlg::OnAdd()
@@ -88,7 +88,7 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
     // A box taller than the screen could neither be read nor closed with the mouse: the first
     // items, then how many more.
     constexpr int kMaxListed = 20;
-    QString strText = QStringLiteral("Next Due is coming:\n\n");
+    QString strText = tr("Next Due is coming:\n\n");
     int nCount = 0;
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     for (const ItemRecord& item : m_pStore->m_items)
@@ -101,11 +101,11 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
         }
     }
     if (nCount > kMaxListed)
-        strText += QStringLiteral("... and %1 more.\n").arg(nCount - kMaxListed);
+        strText += tr("... and %1 more.\n").arg(nCount - kMaxListed);
     if (nCount > 0)
         QkMessageBox(this, strText, MsgButtons::Ok, MsgIcon::Warning);
     else if (!bStartUp)
-        QkMessageBox(this, QStringLiteral("No next due is coming soon :)"), MsgButtons::Ok, MsgIcon::Information);
+        QkMessageBox(this, tr("No next due is coming soon :)"), MsgButtons::Ok, MsgIcon::Information);
 }
 
 void CQuillkeeperDlg::OnCheckNextDue() { CheckNextDue(false); }
@@ -117,7 +117,7 @@ void CQuillkeeperDlg::OnFind()
         return;
     const QString strFolded = FoldKeyword(dlg.m_strKeyword);
 
-    const QString strFound = QString::fromLatin1(kFoundEntry);
+    const QString strFound = tr(kFoundEntry);
     int nEntry = m_cbCategory->findText(strFound, Qt::MatchFixedString); // case-insensitive
     if (nEntry < 0)
     {
@@ -139,7 +139,7 @@ void CQuillkeeperDlg::OnFind()
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);
     if (m_pListModel->GetRowCount() == 0)
-        QkMessageBox(this, QStringLiteral("No record found"), MsgButtons::Ok, MsgIcon::Information);
+        QkMessageBox(this, tr("No record found"), MsgButtons::Ok, MsgIcon::Information);
 }
 
 void CQuillkeeperDlg::OnEditCategory()

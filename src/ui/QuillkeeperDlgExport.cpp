@@ -21,11 +21,14 @@ struct ExportKind
     const char* pszCompleted;
 };
 
-// Qt reads "*.*" as names with a dot, so "All Files" offers "*".
-const ExportKind kHtml = {"Html file (*.htm);;All Files (*)", "htm",
-                          "Completed! Would you like to open the HTML file now?"};
-const ExportKind kText = {"Text file (*.txt);;All Files (*)", "txt",
-                          "Completed! Would you like to open the Text file now?"};
+// Qt reads "*.*" as names with a dot, so "All Files" offers "*". The filter and the question are
+// shown translated; the suffix is not.
+const ExportKind kHtml = {
+    QT_TRANSLATE_NOOP("CQuillkeeperDlg", "Html file (*.htm);;All Files (*)"), "htm",
+    QT_TRANSLATE_NOOP("CQuillkeeperDlg", "Completed! Would you like to open the HTML file now?")};
+const ExportKind kText = {
+    QT_TRANSLATE_NOOP("CQuillkeeperDlg", "Text file (*.txt);;All Files (*)"), "txt",
+    QT_TRANSLATE_NOOP("CQuillkeeperDlg", "Completed! Would you like to open the Text file now?")};
 
 // Where the save dialog starts: the documents folder when there is one, else home.
 QString InitialExportPath()
@@ -47,9 +50,9 @@ void CQuillkeeperDlg::ExportTo(ExportFormat format)
     const ExportKind& kind = format == ExportFormat::Html ? kHtml : kText;
     FileDialogRequest request;
     request.pParent = this;
-    request.strTitle = QStringLiteral("Save As");
+    request.strTitle = tr("Save As");
     request.strDirectory = InitialExportPath();
-    request.strFilter = QString::fromLatin1(kind.pszFilter);
+    request.strFilter = tr(kind.pszFilter);
     request.strDefaultSuffix = QString::fromLatin1(kind.pszSuffix);
     const QString strPath = ModalHost().PickSaveFile(request);
     if (strPath.isEmpty())
@@ -62,7 +65,6 @@ void CQuillkeeperDlg::ExportTo(ExportFormat format)
         QkMessageBox(this, result.m_strMessage, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    if (QkMessageBox(this, QString::fromLatin1(kind.pszCompleted), MsgButtons::YesNo, MsgIcon::Question) ==
-        IDYES)
+    if (QkMessageBox(this, tr(kind.pszCompleted), MsgButtons::YesNo, MsgIcon::Question) == IDYES)
         ModalHost().OpenUrl(QUrl::fromLocalFile(strPath));
 }

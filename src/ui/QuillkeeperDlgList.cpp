@@ -15,18 +15,18 @@
 namespace
 {
 
-const char* const kAllEntry = "All";
-const char* const kDeletedEntry = "(Deleted Items)";
+const char* const kAllEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "All");
+const char* const kDeletedEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "(Deleted Items)");
 
 } // namespace
 
 void CQuillkeeperDlg::FillCategoryCombo()
 {
     m_cbCategory->clear();
-    m_cbCategory->addItem(QString::fromLatin1(kAllEntry));
+    m_cbCategory->addItem(tr(kAllEntry));
     for (int k = 0; k < m_pStore->GetCategoryCount(); ++k)
         m_cbCategory->addItem(QStringLiteral("- ") + m_pStore->GetCategory(k));
-    m_cbCategory->addItem(QString::fromLatin1(kDeletedEntry));
+    m_cbCategory->addItem(tr(kDeletedEntry));
     // Selecting from here is no selection change: the caller rebuilds the list itself.
     m_cbCategory->setCurrentIndex(0);
 }
@@ -112,10 +112,10 @@ int CQuillkeeperDlg::GetFirstSelectedRow() const
 
 void CQuillkeeperDlg::UpdateSelectionControls()
 {
-    QString strLabel = QStringLiteral("&Delete");
+    QString strLabel = tr("&Delete");
     const int nRow = GetFirstSelectedRow();
     if (nRow >= 0 && m_pStore->GetItem(m_pListModel->GetRow(nRow).nItem).m_bDeleted != 0)
-        strLabel = QStringLiteral("Un&delete");
+        strLabel = tr("Un&delete");
     const bool bEnable = nRow >= 0;
 
     GetDlgItem(IDC_EDIT)->setEnabled(bEnable);

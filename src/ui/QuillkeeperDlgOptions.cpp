@@ -100,7 +100,7 @@ bool CQuillkeeperDlg::RunOtherOptions()
         return false;
 
     if (IsModified() &&
-        QkMessageBox(this, QStringLiteral("Would you like to save the changes?"), MsgButtons::OkCancel,
+        QkMessageBox(this, tr("Would you like to save the changes?"), MsgButtons::OkCancel,
                      MsgIcon::Question) == IDOK &&
         !SaveStore())
     {

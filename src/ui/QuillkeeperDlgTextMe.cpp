@@ -12,6 +12,7 @@
 #include "textme/RelayRequest.h"
 #include "textme/TextMeMessage.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -60,7 +61,8 @@ public:
             }));
 
         // Not modal: the window stays usable while the request is on its way.
-        m_pProgress = new QProgressDialog(QStringLiteral("Sending..."), QStringLiteral("Cancel"),
+        m_pProgress = new QProgressDialog(QCoreApplication::translate("CQuillkeeperDlg", "Sending..."),
+                                         QCoreApplication::translate("CQuillkeeperDlg", "Cancel"),
                                           0, 0, &window);
         m_pProgress->setObjectName(QStringLiteral("TextMeProgress"));
         m_pProgress->setWindowTitle(MessageBoxCaption());
@@ -138,7 +140,7 @@ void CQuillkeeperDlg::OnTextMe()
     // Only the first selected item is sent, however many rows are selected.
     const ItemRecord item = m_pStore->GetItem(m_pListModel->GetRow(r).nItem);
     const QString strQuestion =
-        QStringLiteral("You are about to send your memo to:\n\n\"%1\"\n\nContinue?")
+        tr("You are about to send your memo to:\n\n\"%1\"\n\nContinue?")
             .arg(strRecipient);
     if (QkMessageBox(this, strQuestion, MsgButtons::OkCancel, MsgIcon::Question) != IDOK)
         return;
@@ -174,9 +176,9 @@ void CQuillkeeperDlg::OnTextMeSent(bool bOk)
     if (HasEnded())
         return; // the window went meanwhile: nobody is left to read it
     if (bOk)
-        QkMessageBox(this, QStringLiteral("Done!"), MsgButtons::Ok, MsgIcon::Information);
+        QkMessageBox(this, tr("Done!"), MsgButtons::Ok, MsgIcon::Information);
     else
-        QkMessageBox(this, QStringLiteral("Fail..."), MsgButtons::Ok);
+        QkMessageBox(this, tr("Fail..."), MsgButtons::Ok);
 }
 
 void CQuillkeeperDlg::OnTextMeOption()

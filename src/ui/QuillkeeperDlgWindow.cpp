@@ -40,8 +40,8 @@ void CQuillkeeperDlg::MoveWindowTo(WindowMove move)
 
 void CQuillkeeperDlg::OnCreateShortcut()
 {
-    if (QkMessageBox(this, QString::fromLatin1(CreateShortcutQuestion), MsgButtons::YesNo, MsgIcon::Question) ==
-        IDYES)
+    if (QkMessageBox(this, QCoreApplication::translate("DesktopShortcut", CreateShortcutQuestion),
+                     MsgButtons::YesNo, MsgIcon::Question) == IDYES)
         CreateDesktopShortcut();
 }
 
