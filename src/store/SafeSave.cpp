@@ -31,7 +31,7 @@ QString SaveTarget(const QString& strFilePath)
     const QFileInfo info(strFilePath);
     if (info.isSymLink())
     {
-        QString strResolved = info.canonicalFilePath();
+        const QString strResolved = info.canonicalFilePath();
         if (!strResolved.isEmpty())
             return strResolved;
     }
