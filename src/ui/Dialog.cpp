@@ -45,7 +45,11 @@ public:
     using QDateTimeEdit::QDateTimeEdit;
 
 protected:
-    bool focusNextPrevChild(bool bNext) override { return QWidget::focusNextPrevChild(bNext); }
+    // Skipping the date edit's own override is the point here.
+    bool focusNextPrevChild(bool bNext) override
+    {
+        return QWidget::focusNextPrevChild(bNext); // NOLINT(bugprone-parent-virtual-call)
+    }
 };
 
 Qt::WindowFlags FlagsFor(DialogFrame frame)

@@ -1,5 +1,7 @@
 #include "ItemListModel.h"
 
+#include "AbandonAtExit.h"
+
 CItemListModel::CItemListModel(QObject* pParent) : QAbstractTableModel(pParent) {}
 
 void CItemListModel::Clear() { SetRows({}); }
@@ -14,7 +16,7 @@ void CItemListModel::SetRows(std::vector<Row> rows)
 void CItemListModel::AbandonRows()
 {
     beginResetModel();
-    static_cast<void>(new std::vector<Row>(std::move(m_rows)));
+    AbandonAtExit(new std::vector<Row>(std::move(m_rows)));
     m_rows = {};
     endResetModel();
 }

@@ -2,6 +2,7 @@
 // reverting and closing.
 #include "QuillkeeperDlg.h"
 
+#include "AbandonAtExit.h"
 #include "MessageBox.h"
 #include "Resources.h"
 
@@ -289,7 +290,7 @@ void CQuillkeeperDlg::AbandonDataForExit()
     StopPageWriter();
     if (m_pListModel)
         m_pListModel->AbandonRows();
-    static_cast<void>(m_pStore.release());
+    AbandonAtExit(m_pStore.release());
 }
 
 QString CQuillkeeperDlg::GetUnsavedCopyPath() const { return m_pStore->GetFilePath() + QStringLiteral(".unsaved"); }

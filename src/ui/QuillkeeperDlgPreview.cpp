@@ -112,7 +112,7 @@ void CQuillkeeperDlg::WritePageInBackground(const std::vector<int>& items)
         }
         catch (const FileWriteError& e)
         {
-            const QString strMessage = e.GetMessage();
+            const QString& strMessage = e.GetMessage();
             QMetaObject::invokeMethod(this, [this, strMessage] { QkMessageBox(this, strMessage); },
                                       Qt::QueuedConnection);
         }

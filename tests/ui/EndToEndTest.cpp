@@ -96,6 +96,8 @@ protected:
     void Start(QProcess& program)
     {
         program.setProcessEnvironment(m_env);
+        // What it says on standard error (a sanitizer's report, say) goes to the test's log.
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(QK_PROGRAM_PATH), {});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
