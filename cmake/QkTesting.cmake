@@ -4,7 +4,8 @@ include(GoogleTest)
 
 # qk_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI])
 # Builds a GoogleTest program and registers every test case with CTest.
-# GUI tests run on Qt's offscreen platform; every test gets a fixed TZ.
+# GUI tests run on Qt's offscreen platform; every test gets a fixed TZ and the program's name
+# as its label (ctest -L store_tests).
 function(qk_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -23,5 +24,5 @@ function(qk_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${T_NAME})
 endfunction()

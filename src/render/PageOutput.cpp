@@ -13,7 +13,7 @@
 namespace
 {
 // Small writes are gathered so that a page of many items does not cost a system call per cell.
-constexpr qsizetype BufferSize = 64 * 1024;
+constexpr qsizetype BufferSize = qsizetype{64} * 1024;
 } // namespace
 
 FileWriteError::FileWriteError(int nErrno, const QString& strPath)

@@ -58,7 +58,7 @@ void Append(Vector& v, T&& value, quint32 nCount)
 {
     if (v.size() == v.capacity()) [[unlikely]]
         Grow(v, nCount);
-    v.push_back(std::move(value));
+    v.push_back(std::forward<T>(value));
 }
 
 // Puts element i, read in order, over the one there or after the last.
@@ -66,8 +66,8 @@ template <typename T>
 void PutAt(std::vector<T>& v, size_t i, T&& value, quint32 nCount)
 {
     if (i < v.size())
-        v[i] = std::move(value);
+        v[i] = std::forward<T>(value);
     else
-        Append(v, std::move(value), nCount);
+        Append(v, std::forward<T>(value), nCount);
 }
 } // namespace datafile

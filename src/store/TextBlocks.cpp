@@ -9,10 +9,12 @@ namespace datafile
 void AdviseLargePages(void* p, size_t nBytes)
 {
     constexpr quintptr kLarge = quintptr(2) << 20;
-    const quintptr begin = (reinterpret_cast<quintptr>(p) + kLarge - 1) & ~(kLarge - 1);
-    const quintptr end = (reinterpret_cast<quintptr>(p) + nBytes) & ~(kLarge - 1);
+    const quintptr address = reinterpret_cast<quintptr>(p);
+    const quintptr begin = (address + kLarge - 1) & ~(kLarge - 1);
+    const quintptr end = (address + nBytes) & ~(kLarge - 1);
+    // The range is reached from p itself, so that the pointer keeps where it came from.
     if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        ::madvise(static_cast<char*>(p) + (begin - address), end - begin, MADV_HUGEPAGE);
 }
 
 void CTextBlocks::NewBlock(qsizetype nUnits)

@@ -35,7 +35,7 @@ void AddEntries(QMenu* pMenu, const char* pszContext, const std::vector<MenuEntr
 
 } // namespace
 
-QMenuBar* CCommandMenu::Load(int nMenuId, QWidget* pParent, std::function<void(int)> onCommand)
+QMenuBar* CCommandMenu::Load(int nMenuId, QWidget* pParent, const std::function<void(int)>& onCommand)
 {
     m_items.clear();
     m_pBar = new QMenuBar(pParent);

@@ -20,7 +20,7 @@ public:
     CCommandMenu& operator=(const CCommandMenu&) = delete;
 
     // Builds the bar for menu nMenuId as a child of pParent.
-    QMenuBar* Load(int nMenuId, QWidget* pParent, std::function<void(int)> onCommand);
+    QMenuBar* Load(int nMenuId, QWidget* pParent, const std::function<void(int)>& onCommand);
 
     QAction* FindItem(int nId) const;
     void EnableItem(int nId, bool bEnable);

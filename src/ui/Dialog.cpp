@@ -46,7 +46,11 @@ public:
     using QDateTimeEdit::QDateTimeEdit;
 
 protected:
-    bool focusNextPrevChild(bool bNext) override { return QWidget::focusNextPrevChild(bNext); }
+    // Skipping the date edit's own override is the point here.
+    bool focusNextPrevChild(bool bNext) override
+    {
+        return QWidget::focusNextPrevChild(bNext); // NOLINT(bugprone-parent-virtual-call)
+    }
 };
 
 Qt::WindowFlags FlagsFor(DialogFrame frame)
@@ -373,7 +377,7 @@ void DDX_Text(CDataExchange& dx, int nId, QString& value)
         else
             e->setText(value);
     }
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(w))
     {
         // Stored multi-line text breaks its lines with CR LF; the control shows paragraphs.
         // Text the user did not touch goes back exactly as it came. Edited text is taken raw:
@@ -382,14 +386,14 @@ void DDX_Text(CDataExchange& dx, int nId, QString& value)
         // lone CR, a lone LF or a U+2029 in the text, since the box cannot tell them apart.
         if (dx.m_bSaveAndValidate)
         {
-            if (e->document()->isModified())
-                value = e->document()->toRawText().replace(QChar::ParagraphSeparator,
+            if (pe->document()->isModified())
+                value = pe->document()->toRawText().replace(QChar::ParagraphSeparator,
                                                            QLatin1String("\r\n"));
         }
         else
         {
-            e->setPlainText(value);
-            e->document()->setModified(false);
+            pe->setPlainText(value);
+            pe->document()->setModified(false);
         }
     }
     else if (auto* l = qobject_cast<QLabel*>(w))

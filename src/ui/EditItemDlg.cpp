@@ -86,7 +86,7 @@ void CEditItemDlg::SetFromItem(const ItemRecord& item)
     m_strDescription = item.m_strDescription;
     for (int j = 0; j < kFieldCount; ++j)
     {
-        if (static_cast<size_t>(j) < item.m_fields.size())
+        if (j < item.m_fields.size())
         {
             m_strLabels[j] = item.m_fields[j].m_strLabel;
             m_strValues[j] = item.m_fields[j].m_strValue;

@@ -1,5 +1,6 @@
 #include "ItemListModel.h"
 
+#include "AbandonAtExit.h"
 #include "ItemStore.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void CItemListModel::SetRows(std::vector<Row> rows)
 void CItemListModel::AbandonRows()
 {
     beginResetModel();
-    static_cast<void>(new std::vector<Row>(std::move(m_rows)));
+    AbandonAtExit(new std::vector<Row>(std::move(m_rows)));
     m_rows = {};
     endResetModel();
 }

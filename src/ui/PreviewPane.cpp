@@ -2,6 +2,7 @@
 // file and shown from there, and printing what the pane shows.
 #include "PreviewPane.h"
 
+#include "AbandonAtExit.h"
 #include "CommandGuard.h"
 #include "MessageBox.h"
 
@@ -71,7 +72,7 @@ CPreviewPane::CItemsChange::~CItemsChange() { --m_pane.m_nChanges; }
 
 void CPreviewPane::CItemsChange::Replace(std::unique_ptr<ItemStore> pStore) const { m_pane.m_store = std::move(pStore); }
 
-void CPreviewPane::CItemsChange::Abandon() const { static_cast<void>(m_pane.m_store.release()); }
+void CPreviewPane::CItemsChange::Abandon() const { AbandonAtExit(m_pane.m_store.release()); }
 
 void CPreviewPane::StopWriter()
 {

@@ -24,7 +24,9 @@ TEST(Scrambler, RoundTripsEveryTextAndNeverWritesUnitZero)
         EXPECT_FALSE(scrambled.contains(QChar(0))) << text.left(20).toStdString();
         EXPECT_EQ(UnscrambleText(scrambled), text) << text.left(20).toStdString();
         if (!text.isEmpty() && text.size() < 10)
+        {
             EXPECT_NE(scrambled, text);
+        }
     }
 }
 

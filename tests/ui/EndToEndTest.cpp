@@ -4,6 +4,7 @@
 #include "ItemStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +14,21 @@
 
 namespace
 {
+
+// Asks `ready` again every 20 ms until it holds or nTimeoutMs have passed; whether it held.
+template <typename Ready>
+bool PollUntil(Ready ready, int nTimeoutMs = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready())
+    {
+        if (timer.hasExpired(nTimeoutMs))
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
 
 class EndToEnd : public ::testing::Test
 {
@@ -43,7 +59,9 @@ protected:
         m_wm.setProcessEnvironment(m_env);
         m_wm.start("openbox", {"--sm-disable"});
         ASSERT_TRUE(m_wm.waitForStarted(10000)) << "openbox is missing";
-        QThread::msleep(800);
+        // The window manager is in charge once it has set up the desktops.
+        ASSERT_TRUE(PollUntil([this] { return XDoStatus({"get_desktop"}) == 0; }))
+            << "openbox did not start managing the display";
     }
 
     void TearDown() override
@@ -78,36 +96,70 @@ protected:
     void Start(QProcess& program)
     {
         program.setProcessEnvironment(m_env);
+        // What it says on standard error (a sanitizer's report, say) goes to the test's log.
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(QK_PROGRAM_PATH), {});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
-    // Runs xdotool to its end; its standard output.
-    QByteArray XDo(const QStringList& args, int nTimeoutMs = 15000)
+    // Runs xdotool to its end; its standard output, and its exit status in *pStatus.
+    QByteArray XDo(const QStringList& args, int* pStatus = nullptr)
     {
         QProcess p;
         p.setProcessEnvironment(m_env);
         p.start("xdotool", args);
         EXPECT_TRUE(p.waitForStarted(5000)) << "xdotool is missing";
-        EXPECT_TRUE(p.waitForFinished(nTimeoutMs)) << args.join(' ').toStdString();
+        EXPECT_TRUE(p.waitForFinished(15000)) << args.join(' ').toStdString();
+        if (pStatus)
+            *pStatus = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         return p.readAllStandardOutput();
     }
 
-    void WaitForWindow(const QString& title)
+    int XDoStatus(const QStringList& args)
     {
-        const QByteArray ids = XDo({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
-        ASSERT_FALSE(ids.trimmed().isEmpty()) << title.toStdString();
-        XDo({"windowactivate", "--sync", QString::fromLatin1(ids.trimmed().split('\n').first())});
-        QThread::msleep(400);
+        int nStatus = -1;
+        XDo(args, &nStatus);
+        return nStatus;
     }
 
+    // Waits for a visible window of that title other than those in `known`, activates it and
+    // waits until it has the keyboard focus, so that the next keys reach it. Its window id.
+    QByteArray WaitForWindow(const QString& title, const QList<QByteArray>& known = {})
+    {
+        QByteArray window;
+        const bool bShown = PollUntil([&] {
+            const QByteArray ids = XDo({"search", "--onlyvisible", "--name", "^" + title + "$"});
+            for (const QByteArray& id : ids.trimmed().split('\n'))
+            {
+                if (!id.isEmpty() && !known.contains(id))
+                {
+                    window = id;
+                    return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(bShown) << "no new window \"" << title.toStdString() << '"';
+        if (!bShown)
+            return {};
+        // A window that is just closing can take the focus back once more: activate until
+        // the focus stays.
+        const bool bFocused = PollUntil([&] {
+            if (XDo({"getwindowfocus"}).trimmed() == window)
+                return true;
+            XDo({"windowactivate", "--sync", QString::fromLatin1(window)});
+            return false;
+        });
+        EXPECT_TRUE(bFocused) << "\"" << title.toStdString() << "\" did not get the focus";
+        return window;
+    }
+
+    // The program reads its X events in order and hands keys to an open menu itself, so keys
+    // need no pause between them; a key that opens a dialog is followed by WaitForWindow.
     void Keys(const QStringList& keys)
     {
         for (const QString& key : keys)
-        {
             XDo({"key", "--clearmodifiers", key});
-            QThread::msleep(250);
-        }
     }
 
     QTemporaryDir m_root;
@@ -155,7 +207,7 @@ TEST_F(EndToEnd, FindDeleteSaveAndExportWithTheKeyboard)
     QProcess program;
     Start(program);
 
-    WaitForWindow("Quillkeeper");
+    const QByteArray mainWindow = WaitForWindow("Quillkeeper");
     // Tools > Find...: Alt+T presses the "&Text Me..." button, so the menu bar is reached
     // with F10, then the arrow keys.
     Keys({"F10", "Right", "Right", "f"});
@@ -170,7 +222,8 @@ TEST_F(EndToEnd, FindDeleteSaveAndExportWithTheKeyboard)
     WaitForWindow("Save As");
     XDo({"type", "--delay", "20", Path("records") + "/export"});
     Keys({"Return"});
-    QThread::msleep(800);
+    // The question whether to open it now, captioned as the main window.
+    WaitForWindow("Quillkeeper", {mainWindow});
     Keys({"n"}); // no, do not open it now
     WaitForWindow("Quillkeeper");
     Keys({"alt+F4"});
@@ -220,11 +273,10 @@ TEST_F(EndToEnd, TheSecurityQuestionGuardsTheNextStart)
     // the window on the item, which Delete then marks and Save removes.
     QProcess second;
     Start(second);
-    WaitForWindow("Security Question");
+    const QByteArray firstAsk = WaitForWindow("Security Question");
     XDo({"type", "--delay", "30", "coffee"});
     Keys({"Return"});
-    QThread::msleep(600);
-    WaitForWindow("Security Question");
+    WaitForWindow("Security Question", {firstAsk}); // asked again, in a new dialog
     XDo({"type", "--delay", "30", "TEA"});
     Keys({"Return"});
     WaitForWindow("Quillkeeper");
@@ -243,7 +295,7 @@ TEST_F(EndToEnd, ATerminationSignalEndsInOrderEvenWithAQuestionOpen)
     const QString dataPath = DataPath();
     QProcess program;
     Start(program);
-    WaitForWindow("Quillkeeper");
+    const QByteArray mainWindow = WaitForWindow("Quillkeeper");
     Keys({"alt+a"});
     WaitForWindow("Item Detail");
     XDo({"key", "--clearmodifiers", "Tab"});
@@ -252,7 +304,7 @@ TEST_F(EndToEnd, ATerminationSignalEndsInOrderEvenWithAQuestionOpen)
     WaitForWindow("Quillkeeper");
     ASSERT_TRUE(QFile::exists(Path("records") + "/Preview.htm"));
     Keys({"alt+f", "r"}); // File > Revert...: its question stays open
-    QThread::msleep(500);
+    WaitForWindow("Quillkeeper", {mainWindow});
 
     program.terminate(); // SIGTERM, as at log-out
     ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
