@@ -19,10 +19,18 @@ function(qk_add_test)
   if(T_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  # The list must reach the property as one value: escape its separators.
-  string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300 LABELS ${T_NAME})
+    TEST_LIST ${T_NAME}_TESTS)
+  # The properties are set by a script of our own that CTest runs after the discovery:
+  # gtest_discover_tests's PROPERTIES (CMake 3.25) splits a list value such as ENVIRONMENT's
+  # into separate arguments, which pairs the rest of the properties up wrongly.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
+  file(WRITE ${script}
+    "foreach(test IN LISTS ${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES\n"
+    "    ENVIRONMENT \"${env}\" TIMEOUT 300 LABELS ${T_NAME})\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -32,6 +32,9 @@
 #if __has_feature(address_sanitizer)
 #define QK_ASAN 1
 #endif
+#if __has_feature(thread_sanitizer)
+#define QK_TSAN 1
+#endif
 #endif
 
 namespace
@@ -653,6 +656,9 @@ TEST(DataFile, AFileMemoryCannotHoldIsAReadError)
 {
 #ifdef QK_ASAN
     GTEST_SKIP() << "an address space limit leaves AddressSanitizer no room for its shadow";
+#endif
+#ifdef QK_TSAN
+    GTEST_SKIP() << "ThreadSanitizer's allocator ends the process where memory runs out";
 #endif
     constexpr qint64 kSize = qint64{4} << 30;
     const QByteArray emptyItem(19, 0);
