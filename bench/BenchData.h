@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 
 // A store of `count` items built from a fixed seed: the stock categories, summaries of about
 // 30 characters, five fields, descriptions of about 120 characters, half with a next due

@@ -13,9 +13,9 @@
 // "open" prints how long the program took from the close to the end of main (its exit).
 #include "BenchData.h"
 
-#include "AppSettings.h"
-#include "ItemStore.h"
-#include "Resource.h"
+#include "app/AppSettings.h"
+#include "store/ItemStore.h"
+#include "res/Resource.h"
 #include "ui/ModalHost.h"
 #include "ui/QuillkeeperDlg.h"
 

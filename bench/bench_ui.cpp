@@ -16,11 +16,11 @@
 // temporary folder, so it needs no display and touches none of the user's files.
 #include "BenchData.h"
 
-#include "AppInfo.h"
-#include "AppSettings.h"
-#include "ItemStore.h"
-#include "Resource.h"
-#include "Timestamp.h"
+#include "app/AppInfo.h"
+#include "app/AppSettings.h"
+#include "store/ItemStore.h"
+#include "res/Resource.h"
+#include "store/Timestamp.h"
 #include "ui/FindDlg.h"
 #include "ui/ModalHost.h"
 #include "ui/QuillkeeperDlg.h"

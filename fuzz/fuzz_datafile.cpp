@@ -4,8 +4,8 @@
 // The same bytes also go through the file reader as the program reads its data file (Load,
 // and the CLI's ScanItems): each must agree with the reader of bytes in memory, and a scan
 // must hand out exactly the items a load keeps.
-#include "ItemStore.h"
-#include "PosixIo.h"
+#include "store/ItemStore.h"
+#include "store/PosixIo.h"
 
 #include <cstdlib>
 #include <optional>

@@ -15,6 +15,8 @@ std::map<int, DialogTemplate> BuildTemplates()
 {
     std::map<int, DialogTemplate> t;
 
+    // The tables keep one control to a line, in the columns of a template.
+    // clang-format off
     t[IDD_QUILLKEEPER_DIALOG] = {
         IDD_QUILLKEEPER_DIALOG, "CQuillkeeperDlg", QT_TRANSLATE_NOOP("CQuillkeeperDlg", "Quillkeeper"),
         355, 175, kDialogFont, 10, DialogFrame::MainWindow,
@@ -213,6 +215,7 @@ std::map<int, DialogTemplate> BuildTemplates()
             {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("CFindDlg", "Cancel"), 100, 52,
              50, 16},
         }};
+    // clang-format on
 
     return t;
 }

@@ -1,5 +1,5 @@
-#include "AppInfo.h"
-#include "Translations.h"
+#include "app/AppInfo.h"
+#include "app/Translations.h"
 #include "ui/QuillkeeperApp.h"
 
 int main(int argc, char** argv)

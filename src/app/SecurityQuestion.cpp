@@ -1,7 +1,7 @@
 #include "SecurityQuestion.h"
 
-#include "AsciiCase.h"
-#include "ItemStore.h"
+#include "store/AsciiCase.h"
+#include "store/ItemStore.h"
 
 bool EqualsIgnoringAsciiCase(const QString& a, const QString& b)
 {

@@ -3,7 +3,7 @@
 #include "Dialog.h"
 
 #include "QkVersion.h"
-#include "Resource.h"
+#include "res/Resource.h"
 
 // The about box: the program icon, its name and version, and who makes it.
 class CAboutDlg : public CDialog

@@ -2,7 +2,7 @@
 
 #include "CommandGuard.h"
 #include "Dialog.h"
-#include "DialogTemplate.h"
+#include "res/DialogTemplate.h"
 
 #include <QAction>
 #include <QIcon>

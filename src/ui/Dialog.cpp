@@ -4,7 +4,7 @@
 #include "ModalHost.h"
 #include "Resources.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "EditCategoryDlg.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "EditItemDlg.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "Dates.h"
+#include "store/Dates.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

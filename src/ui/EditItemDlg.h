@@ -2,8 +2,8 @@
 
 #include "Dialog.h"
 
-#include "ItemRecord.h"
-#include "Timestamp.h"
+#include "store/ItemRecord.h"
+#include "store/Timestamp.h"
 
 #include <QString>
 #include <QStringList>

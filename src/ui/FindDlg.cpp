@@ -1,6 +1,6 @@
 #include "FindDlg.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
 CFindDlg::CFindDlg(QWidget* pParent) : CDialog(IDD_FIND, pParent) {}
 

@@ -1,7 +1,7 @@
 #include "ItemListModel.h"
 
 #include "AbandonAtExit.h"
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 
 #include <algorithm>
 

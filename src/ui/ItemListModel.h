@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Timestamp.h"
+#include "store/Timestamp.h"
 
 class ItemStore;
 struct ItemRecord;

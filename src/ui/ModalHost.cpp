@@ -3,7 +3,7 @@
 #include "CommandGuard.h"
 #include "Dialog.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

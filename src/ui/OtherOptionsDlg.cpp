@@ -2,7 +2,7 @@
 
 #include "ModalHost.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
 #include <QDir>
 #include <QFileInfo>

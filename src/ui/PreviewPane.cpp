@@ -6,7 +6,7 @@
 #include "CommandGuard.h"
 #include "MessageBox.h"
 
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 #include "render/HtmlRender.h"
 #include "render/PageOutput.h"
 

@@ -4,7 +4,7 @@
 #include "MessageBox.h"
 #include "QuillkeeperDlg.h"
 
-#include "TerminationSignals.h"
+#include "app/TerminationSignals.h"
 
 #include <QCoreApplication>
 

@@ -6,12 +6,12 @@
 #include "MessageBox.h"
 #include "Resources.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "DataLocation.h"
-#include "DesktopShortcut.h"
-#include "ItemStore.h"
-#include "SecurityQuestion.h"
+#include "app/DataLocation.h"
+#include "app/DesktopShortcut.h"
+#include "store/ItemStore.h"
+#include "app/SecurityQuestion.h"
 
 #include <QCoreApplication>
 #include <QAbstractButton>

@@ -5,10 +5,10 @@
 #include "ItemListModel.h"
 #include "PreviewPane.h"
 
-#include "AppSettings.h"
-#include "ItemSort.h"
-#include "Timestamp.h"
-#include "WindowPlacement.h"
+#include "app/AppSettings.h"
+#include "store/ItemSort.h"
+#include "store/Timestamp.h"
+#include "app/WindowPlacement.h"
 #include "render/Export.h"
 
 #include <QIcon>

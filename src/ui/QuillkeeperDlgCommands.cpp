@@ -7,10 +7,10 @@
 #include "FindDlg.h"
 #include "MessageBox.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "Dates.h"
-#include "ItemStore.h"
+#include "store/Dates.h"
+#include "store/ItemStore.h"
 
 #include <QComboBox>
 

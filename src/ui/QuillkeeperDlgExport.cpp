@@ -3,9 +3,9 @@
 
 #include "MessageBox.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,10 +1,10 @@
 // The category selector and the item list of the main window.
 #include "QuillkeeperDlg.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "Dates.h"
-#include "ItemStore.h"
+#include "store/Dates.h"
+#include "store/ItemStore.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -6,12 +6,12 @@
 #include "OtherOptionsDlg.h"
 #include "SecurityDlg.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "DataLocation.h"
-#include "ItemStore.h"
-#include "LogOnEntry.h"
-#include "SecurityQuestion.h"
+#include "app/DataLocation.h"
+#include "store/ItemStore.h"
+#include "app/LogOnEntry.h"
+#include "app/SecurityQuestion.h"
 
 #include <QFile>
 #include <QFileInfo>

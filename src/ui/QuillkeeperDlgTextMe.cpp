@@ -5,9 +5,9 @@
 #include "MessageBox.h"
 #include "TextMeOptionDlg.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 #include "textme/MailRelay.h"
 #include "textme/RelayRequest.h"
 #include "textme/TextMeMessage.h"

@@ -4,9 +4,9 @@
 #include "AboutDlg.h"
 #include "MessageBox.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "DesktopShortcut.h"
+#include "app/DesktopShortcut.h"
 #include "textme/MailRelay.h"
 
 #include <QGuiApplication>

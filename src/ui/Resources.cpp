@@ -1,8 +1,8 @@
 #include "Resources.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
-#include "DesktopShortcut.h"
+#include "app/DesktopShortcut.h"
 
 #include <QIcon>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "SecurityDlg.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
 CSecurityDlg::CSecurityDlg(QWidget* pParent) : CDialog(IDD_SECURITY, pParent) {}
 

@@ -1,6 +1,6 @@
 #include "TextMeOptionDlg.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 
 #include <QComboBox>
 

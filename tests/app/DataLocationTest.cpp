@@ -1,5 +1,5 @@
-#include "AppSettings.h"
-#include "DataLocation.h"
+#include "app/AppSettings.h"
+#include "app/DataLocation.h"
 #include "UserEnvironment.h"
 
 #include <QDir>

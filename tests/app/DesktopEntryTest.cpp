@@ -1,7 +1,7 @@
-#include "AppSettings.h"
-#include "DesktopEntry.h"
-#include "DesktopShortcut.h"
-#include "LogOnEntry.h"
+#include "app/AppSettings.h"
+#include "app/DesktopEntry.h"
+#include "app/DesktopShortcut.h"
+#include "app/LogOnEntry.h"
 #include "UserEnvironment.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Takes the single-instance lock like the program does and reports on standard output:
 // "held" (then keeps it until killed or until standard input closes), "busy" or "unavailable".
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <cstdio>
 #include <unistd.h>

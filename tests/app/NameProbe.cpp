@@ -1,7 +1,7 @@
 // Prints the application name and the data file name the program would use, one a line.
 // With "--delete-self" it first removes its own program file, as an upgrade replacing the
 // program while it runs would.
-#include "AppInfo.h"
+#include "app/AppInfo.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 #include "QtPrinters.h"
-#include "SecurityQuestion.h"
+#include "app/SecurityQuestion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AppSettings.h"
+#include "app/AppSettings.h"
 #include "UserEnvironment.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppInfo.h"
+#include "app/AppInfo.h"
 #include "QtPrinters.h"
 
 #include <QByteArray>

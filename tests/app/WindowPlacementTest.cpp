@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "WindowPlacement.h"
+#include "app/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

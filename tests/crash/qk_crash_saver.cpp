@@ -12,7 +12,7 @@
 //
 // Version v is rebuilt from v alone, so the checker needs nothing of the killed process.
 
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 
 #include <QDir>
 #include <QFile>

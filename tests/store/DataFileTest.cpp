@@ -1,5 +1,5 @@
-#include "FolderSync.h"
-#include "ItemStore.h"
+#include "store/FolderSync.h"
+#include "store/ItemStore.h"
 #include "TempDir.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ItemSort.h"
+#include "store/ItemSort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 
 #include <gtest/gtest.h>
 

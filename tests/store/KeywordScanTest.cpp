@@ -2,7 +2,7 @@
 // one unit at a time near the end of a text. Both must find exactly what a plain folded
 // substring search finds.
 
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // what it holds must give its bytes again. Files in use were written the same way, so any
 // change to how a text, a time or a count is written or scrambled shows here.
 
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 #include "TempDir.h"
 
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // A save that fails part way, through memory running out on either of its threads or a write
 // the disk refuses, must come out of it whole: false with the reason, its temporary file and
 // descriptor gone, the previous data file as it was, and the next save fine.
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 #include "TempDir.h"
-#include "WriteFault.h"
+#include "store/WriteFault.h"
 
 #include <QDir>
 

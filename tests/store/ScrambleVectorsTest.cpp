@@ -2,8 +2,8 @@
 // these bytes must never change: a scramble that differs from them loads existing files as
 // garbage without any error.
 
-#include "ItemStore.h"
-#include "Scrambler.h"
+#include "store/ItemStore.h"
+#include "store/Scrambler.h"
 
 #include <gtest/gtest.h>
 

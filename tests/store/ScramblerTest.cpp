@@ -1,4 +1,4 @@
-#include "Scrambler.h"
+#include "store/Scrambler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // large file). A text must live on after its store, and mutating, growing, reading and copying
 // it must behave as for any string: nothing freed early or twice (AddressSanitizer's build
 // runs this too).
-#include "ItemStore.h"
+#include "store/ItemStore.h"
 #include "TempDir.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "store/Utf8.h"
 
 #include <QString>
 

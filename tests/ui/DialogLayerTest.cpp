@@ -1,6 +1,6 @@
 #include "ScriptedHost.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 #include "ui/CommandMenu.h"
 #include "ui/Dialog.h"
 #include "ui/MessageBox.h"

@@ -1,9 +1,9 @@
 #include "ScriptedHost.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 #include "ui/EditItemDlg.h"
 
-#include "Dates.h"
+#include "store/Dates.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // The real program in a real X server: started with a fresh home, driven with the keyboard
 // under a window manager, and its data file read back afterwards.
-#include "AppSettings.h"
-#include "ItemStore.h"
+#include "app/AppSettings.h"
+#include "store/ItemStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

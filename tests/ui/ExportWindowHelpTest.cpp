@@ -1,7 +1,7 @@
 // The export commands, the Window menu, online help and the about box, through the main window.
 #include "MainWindowFixture.h"
 
-#include "DesktopShortcut.h"
+#include "app/DesktopShortcut.h"
 #include "render/Export.h"
 #include "render/HtmlRender.h"
 

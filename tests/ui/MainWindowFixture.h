@@ -2,13 +2,13 @@
 
 #include "ScriptedHost.h"
 
-#include "Resource.h"
+#include "res/Resource.h"
 #include "ui/EditItemDlg.h"
 #include "ui/QuillkeeperDlg.h"
 
-#include "AppInfo.h"
-#include "AppSettings.h"
-#include "ItemStore.h"
+#include "app/AppInfo.h"
+#include "app/AppSettings.h"
+#include "store/ItemStore.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

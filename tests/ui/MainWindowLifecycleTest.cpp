@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
-#include "DesktopShortcut.h"
-#include "SingleInstance.h"
+#include "app/DesktopShortcut.h"
+#include "app/SingleInstance.h"
 #include "ui/QuillkeeperApp.h"
 
 #include <QAction>

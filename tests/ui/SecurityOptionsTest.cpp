@@ -5,7 +5,7 @@
 #include "ui/OtherOptionsDlg.h"
 #include "ui/SecurityDlg.h"
 
-#include "LogOnEntry.h"
+#include "app/LogOnEntry.h"
 
 #include <QCheckBox>
 #include <QDir>
