@@ -20,8 +20,8 @@ enum class ControlKind
     PushButton,
     CheckBox,
     RadioButton,
-    Label,      // static text
-    Picture,    // static bitmap; `resource` names the bitmap
+    Label,   // static text
+    Picture, // static bitmap; `resource` names the bitmap
     Edit,
     ComboList,  // drop-down list: pick only, no typing
     ListView,   // report view
@@ -33,18 +33,18 @@ enum class ControlKind
 enum ControlStyle : unsigned
 {
     StyleNone = 0,
-    StyleDefault = 1u << 0,      // default push button
-    StyleMultiLine = 1u << 1,    // edit
-    StyleVScroll = 1u << 2,      // edit, combo
-    StylePassword = 1u << 3,     // edit
-    StyleAutoHScroll = 1u << 4,  // edit
-    StyleMultiSelect = 1u << 5,  // list view: several rows may be selected
-    StyleShowSelAlways = 1u << 6,// list view: selection shown without focus
+    StyleDefault = 1u << 0,       // default push button
+    StyleMultiLine = 1u << 1,     // edit
+    StyleVScroll = 1u << 2,       // edit, combo
+    StylePassword = 1u << 3,      // edit
+    StyleAutoHScroll = 1u << 4,   // edit
+    StyleMultiSelect = 1u << 5,   // list view: several rows may be selected
+    StyleShowSelAlways = 1u << 6, // list view: selection shown without focus
     StyleBorder = 1u << 7,
-    StyleGroup = 1u << 8,        // first of a radio group
-    StyleWrap = 1u << 9,         // label wraps its text
-    StyleReadOnly = 1u << 10,    // edit: shown, selectable, not editable
-    StyleNumber = 1u << 11,      // edit: digits only
+    StyleGroup = 1u << 8,     // first of a radio group
+    StyleWrap = 1u << 9,      // label wraps its text
+    StyleReadOnly = 1u << 10, // edit: shown, selectable, not editable
+    StyleNumber = 1u << 11,   // edit: digits only
 };
 
 struct DialogControl

@@ -1,7 +1,7 @@
 // Dialog templates of the program, in tab order. Positions are in dialog units.
 // Each dialog's texts are under the translation context of its class.
-#include "Resource.h"
 #include "DialogTemplate.h"
+#include "Resource.h"
 
 #include <map>
 #include <stdexcept>

@@ -1,14 +1,20 @@
 // Menu 128, the main window's menu bar. Its texts are under the translation context "Menu".
-#include "Resource.h"
 #include "DialogTemplate.h"
+#include "Resource.h"
 
 #include <map>
 
 namespace
 {
 
-MenuEntry Item(const char* text, int id) { return MenuEntry{text, id, {}}; }
-MenuEntry Separator() { return MenuEntry{}; }
+MenuEntry Item(const char* text, int id)
+{
+    return MenuEntry{text, id, {}};
+}
+MenuEntry Separator()
+{
+    return MenuEntry{};
+}
 MenuEntry Popup(const char* text, std::vector<MenuEntry> children)
 {
     return MenuEntry{text, 0, std::move(children)};

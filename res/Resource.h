@@ -84,7 +84,7 @@ inline constexpr int IDC_NAME8 = 1018;
 inline constexpr int IDC_ENABLE_SECURITY = 1018;
 inline constexpr int IDC_SECURITY_QUESTION = 1019; // the question as the user sets it
 inline constexpr int IDC_ANSWER = 1020;
-inline constexpr int IDC_QUESTION = 1021;          // the question as it is asked
+inline constexpr int IDC_QUESTION = 1021; // the question as it is asked
 
 // Text Me option (dialog 107).
 inline constexpr int IDC_PHONE = 1022;

@@ -46,7 +46,8 @@ QString ProgramPath()
         return ProgramPathOverride();
     // Read once: the names of the data file, the settings and the log-on entry must not
     // change while the program runs.
-    static const QString path = [] {
+    static const QString path = []
+    {
         QString p = ReadProcSelfExe();
         if (p.isEmpty() && QCoreApplication::instance() != nullptr)
             p = QCoreApplication::applicationFilePath();
@@ -75,9 +76,9 @@ QString DataFileName()
 
 QString UserDataFolderOf(const QString& strApplicationName)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QLatin1Char('/') + QLatin1String(OrganizationName) + QLatin1Char('/')
-           + strApplicationName;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QLatin1Char('/') + QLatin1String(OrganizationName) + QLatin1Char('/') +
+           strApplicationName;
 }
 
 QString UserDataFolder()
@@ -87,7 +88,8 @@ QString UserDataFolder()
     return folder;
 }
 
-CScopedProgramPath::CScopedProgramPath(const QString& strPath) : m_strPrevious(ProgramPathOverride())
+CScopedProgramPath::CScopedProgramPath(const QString& strPath)
+    : m_strPrevious(ProgramPathOverride())
 {
     ProgramPathOverride() = strPath;
 }

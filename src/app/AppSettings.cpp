@@ -31,9 +31,9 @@ QString AppSettings::FilePathOf(const QString& strApplicationName)
 {
     // Read from the environment on every call: QSettings' own default location is fixed
     // the first time it is used.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QLatin1Char('/') + Latin(OrganizationName) + QLatin1Char('/') + strApplicationName
-           + QStringLiteral(".conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1Char('/') + Latin(OrganizationName) + QLatin1Char('/') + strApplicationName +
+           QStringLiteral(".conf");
 }
 
 int AppSettings::GetProfileInt(const QString& strSection, const QString& strEntry,

@@ -40,17 +40,18 @@ enum class Probe
 // program's folder when it can be written, else the per-user data folder. nOption becomes the
 // option in effect (0 after a fallback).
 QString ChooseDataFile(const AppSettings& settings, const QString& strProgramFolder,
-                       const QString& strApplicationName, const QString& strFileName,
-                       Probe probe, QString& strDataFolder, int& nOption)
+                       const QString& strApplicationName, const QString& strFileName, Probe probe,
+                       QString& strDataFolder, int& nOption)
 {
     const QString strFolder = settings.GetDataLocationPath();
     nOption = strFolder.isEmpty() ? 0 : settings.GetDataLocationOption();
     if (nOption != 0)
     {
         const QString strCandidate = strFolder + QLatin1Char('/') + strFileName;
-        const bool bUsable = QFileInfo::exists(strCandidate) ||
-                             (probe == Probe::Write ? CanCreateFile(strCandidate)
-                                                    : QFileInfo(strFolder).isDir() && IsWritableFolder(strFolder));
+        const bool bUsable =
+            QFileInfo::exists(strCandidate) ||
+            (probe == Probe::Write ? CanCreateFile(strCandidate)
+                                   : QFileInfo(strFolder).isDir() && IsWritableFolder(strFolder));
         if (bUsable)
         {
             strDataFolder = strFolder;
@@ -62,7 +63,8 @@ QString ChooseDataFile(const AppSettings& settings, const QString& strProgramFol
     if (IsWritableFolder(strProgramFolder))
         strDataFolder = strProgramFolder;
     else
-        strDataFolder = probe == Probe::Write ? UserDataFolder() : UserDataFolderOf(strApplicationName);
+        strDataFolder =
+            probe == Probe::Write ? UserDataFolder() : UserDataFolderOf(strApplicationName);
     return strDataFolder + QLatin1Char('/') + strFileName;
 }
 } // namespace

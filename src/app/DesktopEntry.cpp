@@ -30,11 +30,21 @@ QString EscapeEntryValue(const QString& strValue)
     {
         switch (c.unicode())
         {
-        case u'\\': escaped += QLatin1String("\\\\"); break;
-        case u'\n': escaped += QLatin1String("\\n"); break;
-        case u'\t': escaped += QLatin1String("\\t"); break;
-        case u'\r': escaped += QLatin1String("\\r"); break;
-        default: escaped += c; break;
+        case u'\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case u'\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case u'\r':
+            escaped += QLatin1String("\\r");
+            break;
+        default:
+            escaped += c;
+            break;
         }
     }
     // Leading blanks would be taken for the space around '='.
@@ -51,8 +61,7 @@ QByteArray FormatDesktopEntry(const DesktopEntry& entry)
 
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     const auto line = [&text](const char* key, const QString& value) {
-        text += QLatin1String(key) + QLatin1Char('=') + EscapeEntryValue(value)
-                + QLatin1Char('\n');
+        text += QLatin1String(key) + QLatin1Char('=') + EscapeEntryValue(value) + QLatin1Char('\n');
     };
     line("Name", entry.m_strName);
     if (!entry.m_strComment.isEmpty())
@@ -64,7 +73,8 @@ QByteArray FormatDesktopEntry(const DesktopEntry& entry)
         line("Icon", entry.m_strIcon);
     text += QStringLiteral("Terminal=false\n");
     if (entry.m_bHidden)
-        text += *entry.m_bHidden ? QStringLiteral("Hidden=true\n") : QStringLiteral("Hidden=false\n");
+        text +=
+            *entry.m_bHidden ? QStringLiteral("Hidden=true\n") : QStringLiteral("Hidden=false\n");
     return text.toUtf8();
 }
 
@@ -99,8 +109,8 @@ bool CreateShellLink(const QString& strIconPath, const QString& strTargetPath,
     entry.m_strIcon = strIconPath;
     // A launcher on the desktop must be executable to be started from there.
     return WriteDesktopEntry(strLinkFile, entry,
-                             QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                 | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                 | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                 | QFileDevice::ExeOther);
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                 QFileDevice::ExeOther);
 }

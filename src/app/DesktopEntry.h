@@ -10,10 +10,10 @@
 struct DesktopEntry
 {
     QString m_strName;
-    QString m_strComment;     // left out when empty
-    QStringList m_exec;       // the program and its arguments, unquoted
-    QString m_strPath;        // working folder; left out when empty
-    QString m_strIcon;        // icon file or name; left out when empty
+    QString m_strComment;          // left out when empty
+    QStringList m_exec;            // the program and its arguments, unquoted
+    QString m_strPath;             // working folder; left out when empty
+    QString m_strIcon;             // icon file or name; left out when empty
     std::optional<bool> m_bHidden; // written only when set
 };
 

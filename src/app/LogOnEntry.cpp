@@ -8,9 +8,9 @@
 
 QString LogOnEntryPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart/") + QLatin1String(LogOnEntryName)
-           + QStringLiteral(".desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/") + QLatin1String(LogOnEntryName) +
+           QStringLiteral(".desktop");
 }
 
 bool WriteLogOnEntry(bool bOn)
@@ -21,8 +21,8 @@ bool WriteLogOnEntry(bool bOn)
     entry.m_exec = QStringList{ProgramPath()};
     entry.m_bHidden = !bOn;
     return WriteDesktopEntry(LogOnEntryPath(), entry,
-                             QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                 | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                 QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
 void StoreOtherOptions(AppSettings& settings, int nDataLocation, const QString& strDataPath,

@@ -44,7 +44,8 @@ CSingleInstanceLock::Result CSingleInstanceLock::Acquire()
         return Result::Acquired;
     // Close-on-exec: a program we start (a browser, say) must not inherit the lock and keep
     // it after we end.
-    auto openLockFile = [](const QString& strPath) {
+    auto openLockFile = [](const QString& strPath)
+    {
         return strPath.isEmpty() ? -1
                                  : ::open(QFile::encodeName(strPath).constData(),
                                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

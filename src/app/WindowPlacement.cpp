@@ -14,7 +14,8 @@ int CentreWithin(int nLow, int nHigh, int nLength)
 }
 } // namespace
 
-QPoint MovedWindowPosition(WindowMove move, const QRect& workArea, const QRect& window, QPoint screenOrigin)
+QPoint MovedWindowPosition(WindowMove move, const QRect& workArea, const QRect& window,
+                           QPoint screenOrigin)
 {
     const int w = window.width();
     const int h = window.height();
@@ -26,10 +27,14 @@ QPoint MovedWindowPosition(WindowMove move, const QRect& workArea, const QRect& 
     case WindowMove::Center:
         return {CentreWithin(workArea.x(), nAreaRight, w),
                 CentreWithin(workArea.y(), nAreaBottom, h)};
-    case WindowMove::RightTop: return screenOrigin + QPoint(workArea.width() - w, 0);
-    case WindowMove::RightBottom: return screenOrigin + QPoint(workArea.width() - w, workArea.height() - h);
-    case WindowMove::LeftTop: return screenOrigin;
-    case WindowMove::LeftBottom: return screenOrigin + QPoint(0, workArea.height() - h);
+    case WindowMove::RightTop:
+        return screenOrigin + QPoint(workArea.width() - w, 0);
+    case WindowMove::RightBottom:
+        return screenOrigin + QPoint(workArea.width() - w, workArea.height() - h);
+    case WindowMove::LeftTop:
+        return screenOrigin;
+    case WindowMove::LeftBottom:
+        return screenOrigin + QPoint(0, workArea.height() - h);
     }
     return window.topLeft();
 }

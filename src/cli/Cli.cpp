@@ -1,9 +1,9 @@
 #include "Cli.h"
 
+#include "QkVersion.h"
 #include "app/AppInfo.h"
 #include "app/AppSettings.h"
 #include "app/DataLocation.h"
-#include "QkVersion.h"
 #include "app/SecurityQuestion.h"
 #include "render/Export.h"
 #include "render/PageOutput.h"
@@ -42,31 +42,30 @@ constexpr char kVersion[] = QK_VERSION;
 
 // Shown translated under the context "Cli", as is every message of the program (not its output).
 constexpr char kUsage[] = QT_TRANSLATE_NOOP(
-    "Cli",
-    "Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]\n"
-    "Reads Quillkeeper's data file and never changes it.\n"
-    "\n"
-    "Commands:\n"
-    "  ls [--category NAME | --deleted | --all]\n"
-    "                      one line per item in stored order: index, category, summary\n"
-    "  show INDEX... [--reveal]\n"
-    "                      each item as the text export writes it; passwords as ****\n"
-    "                      unless --reveal\n"
-    "  find KEYWORD        the items that Find lists, as ls prints them\n"
-    "  due                 the items whose next due date is near; exit status 1 when\n"
-    "                      there are any\n"
-    "  export --html FILE | --text FILE\n"
-    "                      writes what File > Export To writes\n"
-    "\n"
-    "Options:\n"
-    "  --file PATH         read this data file\n"
-    "  --json              ls, show, find and due print one JSON array of items\n"
-    "                      (passwords as **** unless --reveal)\n"
-    "  --reveal            show password values\n"
-    "  --help              this text, and which data file is read\n"
-    "  --version           the version\n"
-    "\n"
-    "Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.\n");
+    "Cli", "Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]\n"
+           "Reads Quillkeeper's data file and never changes it.\n"
+           "\n"
+           "Commands:\n"
+           "  ls [--category NAME | --deleted | --all]\n"
+           "                      one line per item in stored order: index, category, summary\n"
+           "  show INDEX... [--reveal]\n"
+           "                      each item as the text export writes it; passwords as ****\n"
+           "                      unless --reveal\n"
+           "  find KEYWORD        the items that Find lists, as ls prints them\n"
+           "  due                 the items whose next due date is near; exit status 1 when\n"
+           "                      there are any\n"
+           "  export --html FILE | --text FILE\n"
+           "                      writes what File > Export To writes\n"
+           "\n"
+           "Options:\n"
+           "  --file PATH         read this data file\n"
+           "  --json              ls, show, find and due print one JSON array of items\n"
+           "                      (passwords as **** unless --reveal)\n"
+           "  --reveal            show password values\n"
+           "  --help              this text, and which data file is read\n"
+           "  --version           the version\n"
+           "\n"
+           "Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.\n");
 
 // What went wrong, for standard error.
 class CFailure
@@ -109,13 +108,13 @@ void Print(std::FILE* pStream, const QString& strText)
 
 struct CommandLine
 {
-    QString strFile;        // --file, empty for the window program's data file
+    QString strFile; // --file, empty for the window program's data file
     bool bJson = false;
     bool bReveal = false;
     bool bHelp = false;
     bool bVersion = false;
     QString strCommand;
-    QStringList operands;   // what follows the command that is no option
+    QStringList operands; // what follows the command that is no option
     // ls
     std::optional<QString> category;
     bool bDeleted = false;
@@ -132,7 +131,8 @@ CommandLine ParseCommandLine(const QStringList& args)
     for (qsizetype i = 0; i < args.size(); ++i)
     {
         const QString& arg = args[i];
-        auto takeValue = [&](const QString& strOption) -> QString {
+        auto takeValue = [&](const QString& strOption) -> QString
+        {
             const QString strPrefix = strOption + QLatin1Char('=');
             if (arg.startsWith(strPrefix))
                 return arg.mid(strPrefix.size());
@@ -141,7 +141,8 @@ CommandLine ParseCommandLine(const QStringList& args)
                     QCoreApplication::translate("Cli", "option %1 needs a value").arg(strOption));
             return args[++i];
         };
-        auto isOption = [&](const char* pszName) {
+        auto isOption = [&](const char* pszName)
+        {
             const QString strName = QLatin1String(pszName);
             return arg == strName || arg.startsWith(strName + QLatin1Char('='));
         };
@@ -187,7 +188,8 @@ CommandLine ParseCommandLine(const QStringList& args)
         throw CUsageError(QCoreApplication::translate("Cli", "unknown command %1").arg(c));
 
     // Each option belongs to the commands that use it.
-    auto refuse = [&](bool bGiven, const char* pszOption) {
+    auto refuse = [&](bool bGiven, const char* pszOption)
+    {
         if (bGiven)
             throw CUsageError(QCoreApplication::translate("Cli", "%1 does not take %2")
                                   .arg(c, QLatin1String(pszOption)));
@@ -284,7 +286,8 @@ private:
     void Say(const QString& strText)
     {
         const QByteArray bytes = EncodeUtf8(strText);
-        WriteAll(m_fd, bytes.constData(), bytes.size()); // a prompt that cannot be shown is not asked again
+        WriteAll(m_fd, bytes.constData(),
+                 bytes.size()); // a prompt that cannot be shown is not asked again
     }
 
     int m_fd;
@@ -312,12 +315,12 @@ QJsonValue DateValue(Timestamp t)
 struct Selection
 {
     std::vector<int> indexes;
-    std::vector<ItemRecord> items;  // --json and show: the whole items
+    std::vector<ItemRecord> items;   // --json and show: the whole items
     QByteArray lines;                // otherwise their lines, one after the other,
     std::vector<qsizetype> lineEnds; // made while reading
     std::vector<QString> categories; // due without --json: each line's category
-    int nCount = 0;   // items in the data file
-    QString strMissing; // show: the first index asked for that the file does not hold
+    int nCount = 0;                  // items in the data file
+    QString strMissing;              // show: the first index asked for that the file does not hold
 };
 
 QJsonObject ItemJson(const ItemStore& store, int nIndex, const ItemRecord& item,
@@ -326,9 +329,11 @@ QJsonObject ItemJson(const ItemStore& store, int nIndex, const ItemRecord& item,
     QJsonArray fields;
     for (const LabeledField& field : item.m_fields)
     {
-        const bool bMasked = !bReveal && field.m_strLabel == u"Password" && !field.m_strValue.isEmpty();
-        fields.append(QJsonObject{{QStringLiteral("label"), field.m_strLabel},
-                                  {QStringLiteral("value"), bMasked ? QStringLiteral("****") : field.m_strValue}});
+        const bool bMasked =
+            !bReveal && field.m_strLabel == u"Password" && !field.m_strValue.isEmpty();
+        fields.append(QJsonObject{
+            {QStringLiteral("label"), field.m_strLabel},
+            {QStringLiteral("value"), bMasked ? QStringLiteral("****") : field.m_strValue}});
     }
     return QJsonObject{
         {QStringLiteral("index"), nIndex + 1},
@@ -336,8 +341,10 @@ QJsonObject ItemJson(const ItemStore& store, int nIndex, const ItemRecord& item,
         {QStringLiteral("summary"), item.m_strSummary},
         {QStringLiteral("deleted"), item.m_bDeleted != 0},
         {QStringLiteral("hasNextDue"), item.m_bHasNextDue != 0},
-        {QStringLiteral("nextDue"), item.m_bHasNextDue != 0 ? DateValue(item.m_tNextDue) : QJsonValue()},
-        {QStringLiteral("due"), store.GetDueState(item, tThreshold) == ItemStore::DueState::DueSoon},
+        {QStringLiteral("nextDue"),
+         item.m_bHasNextDue != 0 ? DateValue(item.m_tNextDue) : QJsonValue()},
+        {QStringLiteral("due"),
+         store.GetDueState(item, tThreshold) == ItemStore::DueState::DueSoon},
         {QStringLiteral("created"), DateValue(item.m_tCreated)},
         {QStringLiteral("fields"), fields},
         {QStringLiteral("description"), item.m_strDescription},
@@ -400,7 +407,8 @@ void ReadStore(ItemStore& store, Read read)
     }
     if (!S_ISREG(st.st_mode))
         throw CFailure(QCoreApplication::translate("Cli", "%1 is not a data file").arg(strPath));
-    const int fd = ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const int nErrno = errno;
     if (fd >= 0)
         ::close(fd);
@@ -430,7 +438,8 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
 
     // Whether the command prints an item.
-    auto keep = [&](int nIndex, const ItemRecord& item) {
+    auto keep = [&](int nIndex, const ItemRecord& item)
+    {
         if (c == u"show")
             return std::find(wanted.begin(), wanted.end(), nIndex) != wanted.end();
         if (c == u"find")
@@ -446,24 +455,28 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
         return item.m_bDeleted == 0;
     };
     const bool bLines = !cl.bJson && c != u"show";
-    ReadStore(store, [&] {
-        return store.ScanItems([&](int nIndex, const ItemRecord& item) {
-            sel.nCount = nIndex + 1;
-            if (!keep(nIndex, item))
-                return;
-            sel.indexes.push_back(nIndex);
-            if (!bLines)
-            {
-                sel.items.push_back(item);
-                return;
-            }
-            // Only the line is printed: the item is not kept.
-            sel.lines += ListLine(nIndex, item);
-            sel.lineEnds.push_back(sel.lines.size());
-            if (c == u"due")
-                sel.categories.push_back(item.m_strCategory);
-        });
-    });
+    ReadStore(store,
+              [&]
+              {
+                  return store.ScanItems(
+                      [&](int nIndex, const ItemRecord& item)
+                      {
+                          sel.nCount = nIndex + 1;
+                          if (!keep(nIndex, item))
+                              return;
+                          sel.indexes.push_back(nIndex);
+                          if (!bLines)
+                          {
+                              sel.items.push_back(item);
+                              return;
+                          }
+                          // Only the line is printed: the item is not kept.
+                          sel.lines += ListLine(nIndex, item);
+                          sel.lineEnds.push_back(sel.lines.size());
+                          if (c == u"due")
+                              sel.categories.push_back(item.m_strCategory);
+                      });
+              });
 
     if (c == u"due")
     {
@@ -474,14 +487,16 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
         for (size_t k = 0; k < sel.indexes.size(); ++k)
         {
             const bool bDue = bLines ? store.FindCategory(sel.categories[k]) >= 0
-                                     : store.GetDueState(sel.items[k], tThreshold) == ItemStore::DueState::DueSoon;
+                                     : store.GetDueState(sel.items[k], tThreshold) ==
+                                           ItemStore::DueState::DueSoon;
             if (!bDue)
                 continue;
             due.indexes.push_back(sel.indexes[k]);
             if (bLines)
             {
                 const qsizetype nBegin = k == 0 ? 0 : sel.lineEnds[k - 1];
-                due.lines.append(QByteArrayView(sel.lines).sliced(nBegin, sel.lineEnds[k] - nBegin));
+                due.lines.append(
+                    QByteArrayView(sel.lines).sliced(nBegin, sel.lineEnds[k] - nBegin));
             }
             else
                 due.items.push_back(std::move(sel.items[k]));
@@ -554,7 +569,8 @@ int RunCommand(const CommandLine& cl, std::FILE* out)
 
 int RunCli(const QStringList& args, std::FILE* out, std::FILE* err)
 {
-    auto fail = [&](const QString& strMessage) {
+    auto fail = [&](const QString& strMessage)
+    {
         Print(err, QStringLiteral("%1: %2\n").arg(QLatin1String(kCliName), strMessage));
         return kExitError;
     };

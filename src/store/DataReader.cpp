@@ -25,7 +25,8 @@ namespace
 template <bool bReuse>
 void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
 {
-    auto text = [&r](QString& target) {
+    auto text = [&r](QString& target)
+    {
         if constexpr (bReuse)
             r.StringInto(target, true);
         else
@@ -179,25 +180,27 @@ bool ItemStore::Load()
 
 bool ItemStore::ScanItems(const std::function<void(int, const ItemRecord&)>& visit)
 {
-    return ReadOpenFile([&](Reader& r) {
-        m_items.clear();
-        m_read = ReadProgress{};
-        m_read.bComplete = false;
-        try
+    return ReadOpenFile(
+        [&](Reader& r)
         {
-            Reader::InternCache names;
-            const quint32 nItems = r.Count(kMinItemBytes);
-            ItemRecord item;
-            for (quint32 i = 0; i < nItems; ++i)
+            m_items.clear();
+            m_read = ReadProgress{};
+            m_read.bComplete = false;
+            try
             {
-                ReadItem<true>(r, names, item);
-                visit(static_cast<int>(i), item);
+                Reader::InternCache names;
+                const quint32 nItems = r.Count(kMinItemBytes);
+                ItemRecord item;
+                for (quint32 i = 0; i < nItems; ++i)
+                {
+                    ReadItem<true>(r, names, item);
+                    visit(static_cast<int>(i), item);
+                }
+                ReadAfterItems(r);
             }
-            ReadAfterItems(r);
-        }
-        catch (const std::bad_alloc&)
-        {
-            throw OutOfMemoryError();
-        }
-    });
+            catch (const std::bad_alloc&)
+            {
+                throw OutOfMemoryError();
+            }
+        });
 }

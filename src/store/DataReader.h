@@ -118,7 +118,8 @@ private:
     }
 
     // The text whose units (or 8-bit characters) are at in.
-    QString Text(const unsigned char* in, qint64 units, bool bWide, bool bScrambled, InternCache* pCache)
+    QString Text(const unsigned char* in, qint64 units, bool bWide, bool bScrambled,
+                 InternCache* pCache)
     {
         const bool bInternable =
             pCache && bWide && !bScrambled && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units <= 64;
@@ -141,12 +142,14 @@ private:
 
     // The units of a text as they stand in the file (16-bit little-endian, or 8-bit in the
     // Windows-1252 code page), unscrambled when they are scrambled, into out.
-    static void Decode(const unsigned char* in, qint64 units, bool bWide, bool bScrambled, char16_t* out)
+    static void Decode(const unsigned char* in, qint64 units, bool bWide, bool bScrambled,
+                       char16_t* out)
     {
         if (units == 0)
             return; // an empty text has no memory of its own to write to
         if (bWide && bScrambled)
-            UnscrambleFromBytes(reinterpret_cast<const char*>(in), static_cast<qsizetype>(units), out);
+            UnscrambleFromBytes(reinterpret_cast<const char*>(in), static_cast<qsizetype>(units),
+                                out);
         else if (bWide && Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
             std::memcpy(out, in, static_cast<size_t>(units) * 2);
         else if (bWide)
@@ -180,8 +183,9 @@ public:
 private:
     static StoreReadError EndOfFile()
     {
-        return StoreReadError(StoreReadError::Kind::EndOfFile,
-                              QStringLiteral("An attempt was made to access an unnamed file past its end."));
+        return StoreReadError(
+            StoreReadError::Kind::EndOfFile,
+            QStringLiteral("An attempt was made to access an unnamed file past its end."));
     }
     static StoreReadError BadFormat()
     {

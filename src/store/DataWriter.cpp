@@ -51,8 +51,8 @@ void WriteItem(Writer& w, const ItemRecord& item)
 
 // Items [nBegin, nEnd) on this thread, the second one or the calling one. A fault a test armed
 // is looked for once per block, so that a save without one pays nothing per item.
-inline void WriteItemRange(Writer& w, const std::vector<ItemRecord>& items, size_t nBegin, size_t nEnd,
-                           bool bSecondThread)
+inline void WriteItemRange(Writer& w, const std::vector<ItemRecord>& items, size_t nBegin,
+                           size_t nEnd, bool bSecondThread)
 {
     size_t nStop = nEnd;
     if (WriteFaultArmed()) [[unlikely]]
@@ -66,11 +66,13 @@ inline void WriteItemRange(Writer& w, const std::vector<ItemRecord>& items, size
 // The bytes of items [nBegin, nEnd), as they stand in the file.
 // Renders the items into bytes, which keeps its memory from one block to the next: memory
 // the kernel has to hand out afresh costs more than rendering into it.
-void RenderItems(const std::vector<ItemRecord>& items, size_t nBegin, size_t nEnd, std::vector<char>& bytes)
+void RenderItems(const std::vector<ItemRecord>& items, size_t nBegin, size_t nEnd,
+                 std::vector<char>& bytes)
 {
     bytes.clear();
     Writer w(
-        [&bytes](const char* p, qint64 n) {
+        [&bytes](const char* p, qint64 n)
+        {
             bytes.insert(bytes.end(), p, p + n);
             return true;
         },
@@ -154,7 +156,8 @@ QByteArray ItemStore::Serialize() const
     const qint64 nBytes = SerializedBytes(*this);
     bytes.reserve(static_cast<qsizetype>(nBytes));
     Writer w(
-        [&bytes](const char* p, qint64 n) {
+        [&bytes](const char* p, qint64 n)
+        {
             bytes.append(p, static_cast<qsizetype>(n));
             return true;
         },

@@ -65,14 +65,30 @@ QString FormatDate(Timestamp t, const QString& strPattern)
         const QChar conv = strPattern[++i];
         switch (conv.unicode())
         {
-        case u'Y': AppendNumber(out, local.year, 4); break;
-        case u'm': AppendNumber(out, local.month, 2); break;
-        case u'd': AppendNumber(out, local.day, 2); break;
-        case u'H': AppendNumber(out, local.hour, 2); break;
-        case u'M': AppendNumber(out, local.minute, 2); break;
-        case u'S': AppendNumber(out, local.second, 2); break;
-        case u'b': out += QLatin1StringView(kMonthAbbrev[local.month - 1]); break;
-        case u'%': out += u'%'; break;
+        case u'Y':
+            AppendNumber(out, local.year, 4);
+            break;
+        case u'm':
+            AppendNumber(out, local.month, 2);
+            break;
+        case u'd':
+            AppendNumber(out, local.day, 2);
+            break;
+        case u'H':
+            AppendNumber(out, local.hour, 2);
+            break;
+        case u'M':
+            AppendNumber(out, local.minute, 2);
+            break;
+        case u'S':
+            AppendNumber(out, local.second, 2);
+            break;
+        case u'b':
+            out += QLatin1StringView(kMonthAbbrev[local.month - 1]);
+            break;
+        case u'%':
+            out += u'%';
+            break;
         default:
             out += c;
             out += conv;

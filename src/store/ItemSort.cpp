@@ -24,8 +24,8 @@ QString FoldedSortKey(const QString& text)
 int CompareSortKeys(QStringView a, QStringView b)
 {
     // Qt compares units as unsigned numbers, a text that ends first coming first.
-    return QStringView(FoldedSortKey(a.toString())).compare(QStringView(FoldedSortKey(b.toString())),
-                                                           Qt::CaseSensitive);
+    return QStringView(FoldedSortKey(a.toString()))
+        .compare(QStringView(FoldedSortKey(b.toString())), Qt::CaseSensitive);
 }
 
 void SortItems(std::vector<ItemRecord>& items, SortKey key, bool bAscending)
@@ -41,12 +41,16 @@ void SortItems(std::vector<ItemRecord>& items, SortKey key, bool bAscending)
     std::vector<Entry> entries;
     entries.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        entries.push_back(
-            {FoldedSortKey(key == SortKey::Category ? items[i].m_strCategory : items[i].m_strSummary), i});
-    std::sort(entries.begin(), entries.end(), [bAscending](const Entry& a, const Entry& b) {
-        const int n = QStringView(a.strFolded).compare(QStringView(b.strFolded), Qt::CaseSensitive);
-        return bAscending ? n < 0 : n > 0;
-    });
+        entries.push_back({FoldedSortKey(key == SortKey::Category ? items[i].m_strCategory
+                                                                  : items[i].m_strSummary),
+                           i});
+    std::sort(entries.begin(), entries.end(),
+              [bAscending](const Entry& a, const Entry& b)
+              {
+                  const int n =
+                      QStringView(a.strFolded).compare(QStringView(b.strFolded), Qt::CaseSensitive);
+                  return bAscending ? n < 0 : n > 0;
+              });
     // Position k takes the record that stood at entries[k].nItem: followed cycle by cycle, in
     // place, as fresh memory for a second array of records costs more than the moves.
     std::vector<char> placed(items.size(), 0);

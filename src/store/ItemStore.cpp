@@ -82,7 +82,8 @@ ItemStore::DueState ItemStore::GetDueState(const ItemRecord& item, Timestamp tTh
 {
     if (item.m_bDeleted != 0)
         return DueState::Deleted;
-    if (item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold && FindCategory(item.m_strCategory) >= 0)
+    if (item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold &&
+        FindCategory(item.m_strCategory) >= 0)
         return DueState::DueSoon;
     return DueState::NotDue;
 }

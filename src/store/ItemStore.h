@@ -122,9 +122,9 @@ private:
     struct ReadProgress
     {
         bool bComplete = true;
-        size_t nItems = 0;          // items read in full
-        bool bCategoryList = false; // every category name was read
-        size_t nCategories = 0;     // names read in full
+        size_t nItems = 0;            // items read in full
+        bool bCategoryList = false;   // every category name was read
+        size_t nCategories = 0;       // names read in full
         bool bSecurityAnswer = false; // the security answer was read
     };
 
@@ -135,7 +135,10 @@ private:
     void WriteTo(datafile::Writer& w) const;
 
     // Negative indexes become huge so that at() raises std::out_of_range.
-    static size_t CheckIndex(int nIndex) { return static_cast<size_t>(static_cast<qint64>(nIndex) < 0 ? SIZE_MAX : nIndex); }
+    static size_t CheckIndex(int nIndex)
+    {
+        return static_cast<size_t>(static_cast<qint64>(nIndex) < 0 ? SIZE_MAX : nIndex);
+    }
 
     ReadProgress m_read;
 };

@@ -20,7 +20,8 @@ quint64 AvailableMemory()
         used += static_cast<size_t>(got);
     ::close(fd);
     text[used] = '\0';
-    auto kibibytes = [&text](const char* name) -> quint64 {
+    auto kibibytes = [&text](const char* name) -> quint64
+    {
         const char* at = std::strstr(text, name);
         return at ? std::strtoull(at + std::strlen(name), nullptr, 10) : UINT64_MAX;
     };

@@ -47,7 +47,8 @@ template <typename Vector>
 void Grow(Vector& v, quint32 nCount)
 {
     using T = typename Vector::value_type;
-    const size_t n = std::min<size_t>(nCount, std::max<size_t>(16, 2 * static_cast<size_t>(v.capacity())));
+    const size_t n =
+        std::min<size_t>(nCount, std::max<size_t>(16, 2 * static_cast<size_t>(v.capacity())));
     CheckAvailable(n * sizeof(T));
     v.reserve(n);
 }

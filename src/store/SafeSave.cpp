@@ -58,9 +58,11 @@ bool IsTempFileName(const char* name, const QByteArray& fileName)
         std::memcmp(name + 1 + n, kTempInfix, kTempInfixSize) != 0)
         return false;
     const char* pRandom = name + 1 + n + kTempInfixSize;
-    return std::all_of(pRandom, pRandom + 6, [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
+    return std::all_of(pRandom, pRandom + 6,
+                       [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9');
+                       });
 }
 } // namespace datafile
 
@@ -114,7 +116,8 @@ private:
 bool ItemStore::Save(QString* pstrError) const
 try
 {
-    auto fail = [&](int err) {
+    auto fail = [&](int err)
+    {
         if (pstrError)
             *pstrError = FileErrorMessage(err, m_strFilePath);
         return false;
@@ -159,28 +162,30 @@ try
     constexpr qint64 kWritebackBytes = qint64(8) << 20;
     qint64 nWritten = 0;
     qint64 nStarted = 0;
-    Writer w([&](const char* p, qint64 n) {
-        if (WriteFaultArmed()) [[unlikely]]
+    Writer w(
+        [&](const char* p, qint64 n)
         {
-            if (const int err = NextWriteFault())
+            if (WriteFaultArmed()) [[unlikely]]
             {
-                writeError = err;
+                if (const int err = NextWriteFault())
+                {
+                    writeError = err;
+                    return false;
+                }
+            }
+            if (!WriteAll(fd, p, n))
+            {
+                writeError = errno;
                 return false;
             }
-        }
-        if (!WriteAll(fd, p, n))
-        {
-            writeError = errno;
-            return false;
-        }
-        nWritten += n;
-        if (nWritten - nStarted >= kWritebackBytes)
-        {
-            ::sync_file_range(fd, nStarted, nWritten - nStarted, SYNC_FILE_RANGE_WRITE);
-            nStarted = nWritten;
-        }
-        return true;
-    });
+            nWritten += n;
+            if (nWritten - nStarted >= kWritebackBytes)
+            {
+                ::sync_file_range(fd, nStarted, nWritten - nStarted, SYNC_FILE_RANGE_WRITE);
+                nStarted = nWritten;
+            }
+            return true;
+        });
     WriteTo(w);
     if (!w.Finish())
         return fail(writeError);

@@ -77,7 +77,8 @@ void ScrambleManyToBytes(const ScrambleJob* jobs, qsizetype nJobs)
     qsizetype left[kLanes];
     quint16 state[kLanes];
     qsizetype nNext = 0;
-    auto refill = [&](int k) {
+    auto refill = [&](int k)
+    {
         while (nNext < nJobs && jobs[nNext].n <= 0)
             ++nNext;
         if (nNext == nJobs)
@@ -166,12 +167,15 @@ qsizetype UnscrambleBlocks(const char* in, qsizetype n, char16_t* out, quint16& 
         const __m128i r = _mm_add_epi16(_mm_sub_epi16(s, _mm_mullo_epi16(q, thirteen)), one);
         // 2^r from the four bits of r: 2, 4, 16 and 256 for the bits that are set.
         __m128i p = _mm_add_epi16(one, _mm_and_si128(r, one));
-        p = _mm_mullo_epi16(p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 1), one),
-                                                                    _mm_set1_epi16(3))));
-        p = _mm_mullo_epi16(p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 2), one),
-                                                                    _mm_set1_epi16(15))));
-        p = _mm_mullo_epi16(p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 3), one),
-                                                                    _mm_set1_epi16(255))));
+        p = _mm_mullo_epi16(
+            p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 1), one),
+                                                  _mm_set1_epi16(3))));
+        p = _mm_mullo_epi16(
+            p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 2), one),
+                                                  _mm_set1_epi16(15))));
+        p = _mm_mullo_epi16(
+            p, _mm_add_epi16(one, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(r, 3), one),
+                                                  _mm_set1_epi16(255))));
         const __m128i rotated = _mm_or_si128(_mm_mullo_epi16(u, p), _mm_mulhi_epu16(u, p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), rotated);
         // The running total after the block, in every lane.

@@ -9,8 +9,7 @@ QString ScrambleText(const QString& text);
 QString UnscrambleText(const char16_t* units, qint64 n);
 inline QString UnscrambleText(const QString& scrambled)
 {
-    return UnscrambleText(reinterpret_cast<const char16_t*>(scrambled.utf16()),
-                          scrambled.size());
+    return UnscrambleText(reinterpret_cast<const char16_t*>(scrambled.utf16()), scrambled.size());
 }
 
 // The file reader's and writer's forms: scramble n units into little-endian bytes, and

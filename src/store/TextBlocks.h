@@ -17,7 +17,8 @@
 // been checked. A changed layout would corrupt memory, not fail to build, so the build stops
 // here: check qarraydata.h and qarraydatapointer.h of that Qt before widening the range.
 #if QT_VERSION < QT_VERSION_CHECK(6, 2, 0) || QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
-#error "src/store/TextBlocks.h builds Qt's string data by hand and accepts Qt 6.2 to 6.8 only: check QArrayData's layout in this Qt before widening the range."
+#error                                                                                             \
+    "src/store/TextBlocks.h builds Qt's string data by hand and accepts Qt 6.2 to 6.8 only: check QArrayData's layout in this Qt before widening the range."
 #endif
 
 namespace datafile

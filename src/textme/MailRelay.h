@@ -39,8 +39,8 @@ public:
                                  const QString& strPath, const QByteArray& body,
                                  QByteArray& response, const std::atomic<bool>& bCancel) = 0;
     // The same, never cancelled.
-    bool PostToMailRelay(const QStringList& headers, const QString& strHost,
-                         const QString& strPath, const QByteArray& body, QByteArray& response);
+    bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
+                         const QByteArray& body, QByteArray& response);
 };
 
 // The real sender, over libcurl: proxies from the environment, the application name as user

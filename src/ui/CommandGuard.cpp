@@ -16,11 +16,14 @@ QString CommandFailureText()
     }
     catch (const std::bad_alloc&)
     {
-        return QCoreApplication::translate("CommandGuard", "There is not enough memory to complete the command.");
+        return QCoreApplication::translate("CommandGuard",
+                                           "There is not enough memory to complete the command.");
     }
     catch (const std::exception& e)
     {
-        return QCoreApplication::translate("CommandGuard", "The command could not be completed.\n\n%1").arg(QString::fromUtf8(e.what()));
+        return QCoreApplication::translate("CommandGuard",
+                                           "The command could not be completed.\n\n%1")
+            .arg(QString::fromUtf8(e.what()));
     }
     catch (...)
     {

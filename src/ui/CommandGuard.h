@@ -16,7 +16,8 @@ QString CommandFailureText();
 void ReportCommandFailure(QWidget* pParent) noexcept;
 
 // Runs the handler; false, after reporting it, when it threw.
-template <class Handler> bool RunReported(QWidget* pParent, Handler&& handler) noexcept
+template <class Handler>
+bool RunReported(QWidget* pParent, Handler&& handler) noexcept
 {
     try
     {

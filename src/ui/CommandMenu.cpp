@@ -20,7 +20,8 @@ void AddEntries(QMenu* pMenu, const char* pszContext, const std::vector<MenuEntr
         if (e.IsSeparator())
             pMenu->addSeparator();
         else if (e.IsPopup())
-            AddEntries(pMenu->addMenu(TemplateText(pszContext, e.text)), pszContext, e.children, items, onCommand);
+            AddEntries(pMenu->addMenu(TemplateText(pszContext, e.text)), pszContext, e.children,
+                       items, onCommand);
         else
         {
             QAction* a = pMenu->addAction(TemplateText(pszContext, e.text));
@@ -35,19 +36,19 @@ void AddEntries(QMenu* pMenu, const char* pszContext, const std::vector<MenuEntr
 
 } // namespace
 
-QMenuBar* CCommandMenu::Load(int nMenuId, QWidget* pParent, const std::function<void(int)>& onCommand)
+QMenuBar* CCommandMenu::Load(int nMenuId, QWidget* pParent,
+                             const std::function<void(int)>& onCommand)
 {
     m_items.clear();
     m_pBar = new QMenuBar(pParent);
     m_pBar->setNativeMenuBar(false);
     // A command's exception is reported over the window: Qt's loop cannot carry it.
-    const std::function<void(int)> guarded = [pParent, onCommand = std::move(onCommand)](int nId) {
-        RunReported(pParent, [&] { onCommand(nId); });
-    };
+    const std::function<void(int)> guarded = [pParent, onCommand = std::move(onCommand)](int nId)
+    { RunReported(pParent, [&] { onCommand(nId); }); };
     const MenuTemplate& menu = GetMenuTemplate(nMenuId);
     for (const MenuEntry& popup : menu.popups)
-        AddEntries(m_pBar->addMenu(TemplateText(menu.context, popup.text)), menu.context, popup.children, m_items,
-                   guarded);
+        AddEntries(m_pBar->addMenu(TemplateText(menu.context, popup.text)), menu.context,
+                   popup.children, m_items, guarded);
     return m_pBar;
 }
 

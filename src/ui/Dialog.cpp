@@ -82,14 +82,20 @@ CDialog::CDialog(int nTemplateId, QWidget* pParent)
 
 CDialog::~CDialog() = default;
 
-int CDialog::DoModal() { return ModalHost().RunDialog(*this); }
+int CDialog::DoModal()
+{
+    return ModalHost().RunDialog(*this);
+}
 
 QRect CDialog::MapDialogRect(int x, int y, int w, int h) const
 {
     // The base units of a dialog: the average width of the Latin letters and the line height.
     const QFontMetrics fm(font());
-    const int nAvgWidth =
-        (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int nAvgWidth = (fm.horizontalAdvance(QStringLiteral(
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                               26 +
+                           1) /
+                          2;
     const int nHeight = fm.height();
     return QRect(MulDiv(x, nAvgWidth, 4), MulDiv(y, nHeight, 8), MulDiv(w, nAvgWidth, 4),
                  MulDiv(h, nHeight, 8));
@@ -161,7 +167,7 @@ void CDialog::BuildControls()
             {
                 auto* e = new QPlainTextEdit(m_pBody);
                 e->setVerticalScrollBarPolicy((c.style & StyleVScroll) ? Qt::ScrollBarAsNeeded
-                                                                        : Qt::ScrollBarAlwaysOff);
+                                                                       : Qt::ScrollBarAlwaysOff);
                 e->setTabChangesFocus(true);
                 w = e;
             }
@@ -174,7 +180,8 @@ void CDialog::BuildControls()
                     e->setEchoMode(QLineEdit::Password);
                 e->setReadOnly((c.style & StyleReadOnly) != 0);
                 if (c.style & StyleNumber)
-                    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+                    e->setValidator(new QRegularExpressionValidator(
+                        QRegularExpression(QStringLiteral("[0-9]*")), e));
                 w = e;
             }
             break;
@@ -279,8 +286,9 @@ bool CDialog::Create()
         for (const DialogControl& c : m_template.controls)
         {
             QWidget* w = GetDlgItem(c.id);
-            if (w && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && c.kind != ControlKind::Label &&
-                c.kind != ControlKind::Picture && c.kind != ControlKind::GroupBox)
+            if (w && w->focusPolicy() != Qt::NoFocus && w->isEnabled() &&
+                c.kind != ControlKind::Label && c.kind != ControlKind::Picture &&
+                c.kind != ControlKind::GroupBox)
             {
                 w->setFocus(Qt::OtherFocusReason);
                 break;
@@ -317,13 +325,25 @@ void CDialog::OnOK()
         EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 // Called from Qt's key and close events.
-void CDialog::reject() { RunReported(this, [this] { OnCancel(); }); }
-void CDialog::accept() { RunReported(this, [this] { OnOK(); }); }
+void CDialog::reject()
+{
+    RunReported(this, [this] { OnCancel(); });
+}
+void CDialog::accept()
+{
+    RunReported(this, [this] { OnOK(); });
+}
 
-void CDialog::MapCommand(int nId, std::function<void()> handler) { m_commands[nId] = std::move(handler); }
+void CDialog::MapCommand(int nId, std::function<void()> handler)
+{
+    m_commands[nId] = std::move(handler);
+}
 
 bool CDialog::OnCommand(int nId)
 {
@@ -388,7 +408,7 @@ void DDX_Text(CDataExchange& dx, int nId, QString& value)
         {
             if (pe->document()->isModified())
                 value = pe->document()->toRawText().replace(QChar::ParagraphSeparator,
-                                                           QLatin1String("\r\n"));
+                                                            QLatin1String("\r\n"));
         }
         else
         {

@@ -23,7 +23,10 @@ class QVBoxLayout;
 class CDataExchange
 {
 public:
-    CDataExchange(CDialog& dlg, bool bSaveAndValidate) : m_dlg(dlg), m_bSaveAndValidate(bSaveAndValidate) {}
+    CDataExchange(CDialog& dlg, bool bSaveAndValidate)
+        : m_dlg(dlg), m_bSaveAndValidate(bSaveAndValidate)
+    {
+    }
     CDialog& m_dlg;
     const bool m_bSaveAndValidate; // true: controls -> members
 };
@@ -35,7 +38,8 @@ void DDX_Check(CDataExchange& dx, int nId, qint32& value);
 // nId is the first radio button of a group; value is the index of the checked one, -1 none.
 void DDX_Radio(CDataExchange& dx, int nId, qint32& value);
 void DDX_ControlWidget(CDataExchange& dx, int nId, QWidget*& pControl);
-template <class T> void DDX_Control(CDataExchange& dx, int nId, T*& pControl)
+template <class T>
+void DDX_Control(CDataExchange& dx, int nId, T*& pControl)
 {
     QWidget* p = pControl;
     DDX_ControlWidget(dx, nId, p);
@@ -70,7 +74,11 @@ public:
     bool UpdateData(bool bSaveAndValidate = true);
 
     QWidget* GetDlgItem(int nId) const;
-    template <class T> T* Item(int nId) const { return qobject_cast<T*>(GetDlgItem(nId)); }
+    template <class T>
+    T* Item(int nId) const
+    {
+        return qobject_cast<T*>(GetDlgItem(nId));
+    }
     const DialogTemplate& GetTemplate() const { return m_template; }
 
     // Dispatches a command id as a button click or menu choice would. True when handled.

@@ -12,8 +12,10 @@
 namespace
 {
 
-const int kLabelIds[CEditItemDlg::kFieldCount] = {IDC_LABEL1, IDC_LABEL2, IDC_LABEL3, IDC_LABEL4, IDC_LABEL5};
-const int kValueIds[CEditItemDlg::kFieldCount] = {IDC_VALUE1, IDC_VALUE2, IDC_VALUE3, IDC_VALUE4, IDC_VALUE5};
+const int kLabelIds[CEditItemDlg::kFieldCount] = {IDC_LABEL1, IDC_LABEL2, IDC_LABEL3, IDC_LABEL4,
+                                                  IDC_LABEL5};
+const int kValueIds[CEditItemDlg::kFieldCount] = {IDC_VALUE1, IDC_VALUE2, IDC_VALUE3, IDC_VALUE4,
+                                                  IDC_VALUE5};
 
 const char* const kTimeProperty = "qkTimestamp";
 const char* const kShownProperty = "qkShown";
@@ -35,11 +37,13 @@ void SetPickerTime(QDateTimeEdit* pPicker, Timestamp t)
 Timestamp GetPickerTime(const QDateTimeEdit* pPicker)
 {
     const QDateTime shown = pPicker->dateTime();
-    if (pPicker->property(kShownProperty).toDateTime() == shown && pPicker->property(kTimeProperty).isValid())
+    if (pPicker->property(kShownProperty).toDateTime() == shown &&
+        pPicker->property(kTimeProperty).isValid())
         return pPicker->property(kTimeProperty).value<qint64>();
     const QDate d = shown.date();
     const QTime tm = shown.time();
-    return FromLocal(LocalDateTime{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second()});
+    return FromLocal(
+        LocalDateTime{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second()});
 }
 
 // Selects the first entry equal to strText without regard to case; appends it when none is.
@@ -62,9 +66,15 @@ void SelectOrAppend(QComboBox* pCombo, const QString& strText)
 const QStringList& CEditItemDlg::LabelChoices()
 {
     static const QStringList choices = {
-        QStringLiteral("URL"),  QStringLiteral("Username"),        QStringLiteral("Password"),
-        QStringLiteral("Repeat"), QStringLiteral("Name"),          QStringLiteral("Number"),
-        QStringLiteral("Expiration Date"), QStringLiteral("Security Code"), QStringLiteral("Other"),
+        QStringLiteral("URL"),
+        QStringLiteral("Username"),
+        QStringLiteral("Password"),
+        QStringLiteral("Repeat"),
+        QStringLiteral("Name"),
+        QStringLiteral("Number"),
+        QStringLiteral("Expiration Date"),
+        QStringLiteral("Security Code"),
+        QStringLiteral("Other"),
     };
     return choices;
 }
@@ -158,7 +168,8 @@ void CEditItemDlg::DoDataExchange(CDataExchange& dx)
         m_tNextDue = GetPickerTime(m_dtNextDue);
         m_tCreated = GetPickerTime(m_dtCreated);
         for (int j = 0; j < kFieldCount; ++j)
-            m_strLabels[j] = m_cbLabels[j]->currentIndex() >= 0 ? m_cbLabels[j]->currentText() : QString();
+            m_strLabels[j] =
+                m_cbLabels[j]->currentIndex() >= 0 ? m_cbLabels[j]->currentText() : QString();
         m_strCategory = m_cbCategory->currentIndex() >= 0 ? m_cbCategory->currentText() : QString();
     }
 }

@@ -21,7 +21,10 @@ int ListImageOf(const ItemStore& store, const ItemRecord& item, Timestamp tThres
 
 CItemListModel::CItemListModel(QObject* pParent) : QAbstractTableModel(pParent) {}
 
-void CItemListModel::Clear() { SetRows({}); }
+void CItemListModel::Clear()
+{
+    SetRows({});
+}
 
 void CItemListModel::SetRows(std::vector<Row> rows)
 {
@@ -38,7 +41,8 @@ void CItemListModel::AbandonRows()
     endResetModel();
 }
 
-void CItemListModel::UpdateRow(int nRow, const QString& strCategory, const QString& strSummary, int nImage)
+void CItemListModel::UpdateRow(int nRow, const QString& strCategory, const QString& strSummary,
+                               int nImage)
 {
     Row& r = m_rows.at(static_cast<size_t>(nRow));
     r.strCategory = strCategory;
@@ -58,7 +62,10 @@ int CItemListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : GetRowCount();
 }
 
-int CItemListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+int CItemListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
 
 QVariant CItemListModel::data(const QModelIndex& index, int nRole) const
 {

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 
-QString MessageBoxCaption() { return QCoreApplication::applicationName(); }
+QString MessageBoxCaption()
+{
+    return QCoreApplication::applicationName();
+}
 
 int QkMessageBox(QWidget* pParent, const QString& strText, MsgButtons buttons, MsgIcon icon)
 {

@@ -25,7 +25,10 @@ CRealModalHost& RealHost()
 
 } // namespace
 
-IModalHost& ModalHost() { return g_pHost ? *g_pHost : RealHost(); }
+IModalHost& ModalHost()
+{
+    return g_pHost ? *g_pHost : RealHost();
+}
 
 IModalHost* SetModalHost(IModalHost* pHost)
 {
@@ -100,7 +103,8 @@ int CRealModalHost::ShowMessageBox(const MessageBoxRequest& request)
 
 QString CRealModalHost::PickFolder(const FileDialogRequest& request)
 {
-    return QFileDialog::getExistingDirectory(request.pParent, request.strTitle, request.strDirectory);
+    return QFileDialog::getExistingDirectory(request.pParent, request.strTitle,
+                                             request.strDirectory);
 }
 
 QString CRealModalHost::PickSaveFile(const FileDialogRequest& request)
@@ -120,8 +124,12 @@ void CRealModalHost::PrintPreview(QWidget* pParent, QTextDocument& document)
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dlg(&printer, pParent);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-                     [&document, &dlg](QPrinter* p) { RunReported(&dlg, [&] { document.print(p); }); });
+                     [&document, &dlg](QPrinter* p)
+                     { RunReported(&dlg, [&] { document.print(p); }); });
     dlg.exec();
 }
 
-bool CRealModalHost::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool CRealModalHost::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}

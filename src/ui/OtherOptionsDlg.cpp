@@ -13,7 +13,8 @@ int CFolderSelectDlg::Browse()
     request.pParent = m_pOwner;
     request.strTitle = m_strTitle;
     // The picker opens at the folder given in m_strPath when there is one, else at home.
-    request.strDirectory = !m_strPath.isEmpty() && QFileInfo(m_strPath).isDir() ? m_strPath : QDir::homePath();
+    request.strDirectory =
+        !m_strPath.isEmpty() && QFileInfo(m_strPath).isDir() ? m_strPath : QDir::homePath();
     m_strPath = ModalHost().PickFolder(request);
     if (m_strPath.isEmpty())
     {

@@ -8,7 +8,10 @@
 class CFolderSelectDlg
 {
 public:
-    CFolderSelectDlg(QWidget* pOwner, const QString& strTitle) : m_pOwner(pOwner), m_strTitle(strTitle) {}
+    CFolderSelectDlg(QWidget* pOwner, const QString& strTitle)
+        : m_pOwner(pOwner), m_strTitle(strTitle)
+    {
+    }
 
     // Opens at m_strPath when it names a folder, else at home. IDOK when a folder was chosen
     // (m_strPath and m_strDisplayName hold it), IDCANCEL with both emptied otherwise.

@@ -6,9 +6,9 @@
 #include "CommandGuard.h"
 #include "MessageBox.h"
 
-#include "store/ItemStore.h"
 #include "render/HtmlRender.h"
 #include "render/PageOutput.h"
+#include "store/ItemStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -53,7 +53,10 @@ CPreviewPane::CPreviewPane(QWidget* pWindow, std::unique_ptr<ItemStore>& store)
 {
 }
 
-CPreviewPane::~CPreviewPane() { StopWriter(); }
+CPreviewPane::~CPreviewPane()
+{
+    StopWriter();
+}
 
 QTextBrowser* CPreviewPane::SetBrowser(QTextBrowser* pBrowser)
 {
@@ -68,11 +71,20 @@ CPreviewPane::CItemsChange::CItemsChange(CPreviewPane& pane) : m_pane(pane)
     ++m_pane.m_nChanges;
 }
 
-CPreviewPane::CItemsChange::~CItemsChange() { --m_pane.m_nChanges; }
+CPreviewPane::CItemsChange::~CItemsChange()
+{
+    --m_pane.m_nChanges;
+}
 
-void CPreviewPane::CItemsChange::Replace(std::unique_ptr<ItemStore> pStore) const { m_pane.m_store = std::move(pStore); }
+void CPreviewPane::CItemsChange::Replace(std::unique_ptr<ItemStore> pStore) const
+{
+    m_pane.m_store = std::move(pStore);
+}
 
-void CPreviewPane::CItemsChange::Abandon() const { AbandonAtExit(m_pane.m_store.release()); }
+void CPreviewPane::CItemsChange::Abandon() const
+{
+    AbandonAtExit(m_pane.m_store.release());
+}
 
 void CPreviewPane::StopWriter()
 {
@@ -130,40 +142,45 @@ void CPreviewPane::StartWriter(const QString& strPagePath)
     ++m_nWrites;
     const ItemStore* pStore = m_store.get();
     const quint64 nGeneration = m_nGeneration;
-    m_writer = std::thread([this, pStore, items = m_items, nGeneration, strPagePath] {
-        // Nothing may leave the thread: an exception would end the program.
-        try
+    m_writer = std::thread(
+        [this, pStore, items = m_items, nGeneration, strPagePath]
         {
+            // Nothing may leave the thread: an exception would end the program.
             try
             {
-                CFileOutput out;
-                if (!out.Open(strPagePath))
-                    return;
-                // A newer selection, or a change of the store, stops this page where it is.
-                WritePage(out, *pStore, items, [this, nGeneration] { return m_nGeneration != nGeneration; });
-            }
-            catch (const FileWriteError& e)
-            {
-                ReportLater(e.GetMessage());
-            }
-        }
-        catch (...)
-        {
-            try
-            {
-                ReportLater(CommandFailureText());
+                try
+                {
+                    CFileOutput out;
+                    if (!out.Open(strPagePath))
+                        return;
+                    // A newer selection, or a change of the store, stops this page where it is.
+                    WritePage(out, *pStore, items,
+                              [this, nGeneration] { return m_nGeneration != nGeneration; });
+                }
+                catch (const FileWriteError& e)
+                {
+                    ReportLater(e.GetMessage());
+                }
             }
             catch (...)
             {
+                try
+                {
+                    ReportLater(CommandFailureText());
+                }
+                catch (...)
+                {
+                }
             }
-        }
-    });
+        });
 }
 
 void CPreviewPane::ReportLater(const QString& strMessage)
 {
     QMetaObject::invokeMethod(
-        this, [this, strMessage] { RunReported(m_pWindow, [&] { QkMessageBox(m_pWindow, strMessage); }); },
+        this,
+        [this, strMessage]
+        { RunReported(m_pWindow, [&] { QkMessageBox(m_pWindow, strMessage); }); },
         Qt::QueuedConnection);
 }
 
@@ -176,7 +193,8 @@ void CPreviewPane::ShowPart(int nFirst)
 
     // Links to the neighbouring parts, the first and the last; the items themselves are
     // rendered as on the page.
-    auto link = [](int nTo, const char* pszText) {
+    auto link = [](int nTo, const char* pszText)
+    {
         return QStringLiteral("<a href=\"%1:%2\">%3</a>")
             .arg(QLatin1String(kPartScheme))
             .arg(nTo)
@@ -184,15 +202,21 @@ void CPreviewPane::ShowPart(int nFirst)
             .toUtf8();
     };
     const int nLast = (nCount - 1) / kPartItems * kPartItems;
-    QByteArray nav = (QStringLiteral("<p>") +
-                      QCoreApplication::translate("CPreviewPane", "Items %1 to %2 of the %3 selected").toHtmlEscaped() +
-                      QStringLiteral("<br>"))
-                         .arg(QLocale().toString(nFirst + 1), QLocale().toString(nEnd), QLocale().toString(nCount))
-                         .toUtf8();
+    QByteArray nav =
+        (QStringLiteral("<p>") +
+         QCoreApplication::translate("CPreviewPane", "Items %1 to %2 of the %3 selected")
+             .toHtmlEscaped() +
+         QStringLiteral("<br>"))
+            .arg(QLocale().toString(nFirst + 1), QLocale().toString(nEnd),
+                 QLocale().toString(nCount))
+            .toUtf8();
     if (nFirst > 0)
-        nav += link(0, QT_TRANSLATE_NOOP("CPreviewPane", "First")) + " &nbsp; " + link(nFirst - kPartItems, QT_TRANSLATE_NOOP("CPreviewPane", "Previous")) + " &nbsp; ";
+        nav += link(0, QT_TRANSLATE_NOOP("CPreviewPane", "First")) + " &nbsp; " +
+               link(nFirst - kPartItems, QT_TRANSLATE_NOOP("CPreviewPane", "Previous")) +
+               " &nbsp; ";
     if (nEnd < nCount)
-        nav += link(nFirst + kPartItems, QT_TRANSLATE_NOOP("CPreviewPane", "Next")) + " &nbsp; " + link(nLast, QT_TRANSLATE_NOOP("CPreviewPane", "Last"));
+        nav += link(nFirst + kPartItems, QT_TRANSLATE_NOOP("CPreviewPane", "Next")) + " &nbsp; " +
+               link(nLast, QT_TRANSLATE_NOOP("CPreviewPane", "Last"));
     nav += "</p>\n";
 
     CMemoryOutput out;
@@ -261,9 +285,11 @@ void CPreviewPane::Print(QWidget* pParent)
     // one document a block at a time, which the user can stop.
     const int nCount = static_cast<int>(m_items.size());
     QTextDocument document;
-    document.setDefaultStyleSheet(QStringLiteral("body, td { font-family: \"Verdana\"; font-size: 10pt }"));
-    QProgressDialog progress(QCoreApplication::translate("CPreviewPane", "Preparing the selected items for printing..."),
-                             QCoreApplication::translate("CPreviewPane", "Cancel"), 0, nCount, pParent);
+    document.setDefaultStyleSheet(
+        QStringLiteral("body, td { font-family: \"Verdana\"; font-size: 10pt }"));
+    QProgressDialog progress(
+        QCoreApplication::translate("CPreviewPane", "Preparing the selected items for printing..."),
+        QCoreApplication::translate("CPreviewPane", "Cancel"), 0, nCount, pParent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     QTextCursor cursor(&document);

@@ -10,13 +10,13 @@
 
 #include "app/DataLocation.h"
 #include "app/DesktopShortcut.h"
-#include "store/ItemStore.h"
 #include "app/SecurityQuestion.h"
+#include "store/ItemStore.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -34,7 +34,7 @@ namespace
 {
 
 // Bitmaps loaded at construction, in this order; the first nine are menu pictures.
-const int kPictureIds[] = {IDB_ADD,  IDB_SAVE,   IDB_FIND, IDB_CHECKED, IDB_EDIT_CATEGORY,
+const int kPictureIds[] = {IDB_ADD,     IDB_SAVE, IDB_FIND,  IDB_CHECKED, IDB_EDIT_CATEGORY,
                            IDB_TEXT_ME, IDB_EDIT, IDB_PRINT, IDB_DELETE};
 
 // Which menu item shows which picture.
@@ -43,9 +43,14 @@ const struct
     int nCommand;
     int nBitmap;
 } kMenuPictures[] = {
-    {ID_EDIT_ADD, IDB_ADD},       {ID_FILE_SAVE, IDB_SAVE},        {ID_TOOLS_FIND, IDB_FIND},
-    {ID_EDIT_CATEGORY, IDB_EDIT_CATEGORY}, {ID_TOOLS_TEXT_ME, IDB_TEXT_ME}, {ID_EDIT_EDIT, IDB_EDIT},
-    {ID_FILE_PRINT_SELECTED, IDB_PRINT}, {ID_EDIT_DELETE, IDB_DELETE},
+    {ID_EDIT_ADD, IDB_ADD},
+    {ID_FILE_SAVE, IDB_SAVE},
+    {ID_TOOLS_FIND, IDB_FIND},
+    {ID_EDIT_CATEGORY, IDB_EDIT_CATEGORY},
+    {ID_TOOLS_TEXT_ME, IDB_TEXT_ME},
+    {ID_EDIT_EDIT, IDB_EDIT},
+    {ID_FILE_PRINT_SELECTED, IDB_PRINT},
+    {ID_EDIT_DELETE, IDB_DELETE},
 };
 
 // The buttons whose mnemonics this window answers itself, ahead of the menu bar's.
@@ -66,16 +71,18 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
     // A page left by a run that did not end in order holds item text: it goes first.
     QFile::remove(GetPreviewPath());
     if (!OpenStore(strPath, nullptr) &&
-        QkMessageBox(nullptr, QCoreApplication::translate("DesktopShortcut", CreateShortcutQuestion), MsgButtons::YesNo,
-                     MsgIcon::Question) == IDYES)
+        QkMessageBox(nullptr,
+                     QCoreApplication::translate("DesktopShortcut", CreateShortcutQuestion),
+                     MsgButtons::YesNo, MsgIcon::Question) == IDYES)
         CreateDesktopShortcut();
     if (QFile::exists(GetUnsavedCopyPath()))
-        QkMessageBox(nullptr,
-                     tr("The changes that were not saved when Quillkeeper was last ended are kept in "
-                                    "\"%1\".\n\nTo use them, close Quillkeeper and put that file in place of "
-                                    "the data file.")
-                         .arg(GetUnsavedCopyPath()),
-                     MsgButtons::Ok, MsgIcon::Information);
+        QkMessageBox(
+            nullptr,
+            tr("The changes that were not saved when Quillkeeper was last ended are kept in "
+               "\"%1\".\n\nTo use them, close Quillkeeper and put that file in place of "
+               "the data file.")
+                .arg(GetUnsavedCopyPath()),
+            MsgButtons::Ok, MsgIcon::Information);
 
     MapCommands();
 }
@@ -166,7 +173,8 @@ bool CQuillkeeperDlg::OnInitDialog()
     move(m_settings.GetWindowPosition());
     m_ptNormalPosition = pos();
 
-    auto picture = [this](int nBitmap) {
+    auto picture = [this](int nBitmap)
+    {
         const auto it = std::find(std::begin(kPictureIds), std::end(kPictureIds), nBitmap);
         return m_pictures[static_cast<size_t>(it - std::begin(kPictureIds))];
     };
@@ -180,14 +188,14 @@ bool CQuillkeeperDlg::OnInitDialog()
     m_listItems->setIconSize(QSize(12, 16));
     m_listItems->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int nClientWidth = m_listItems->width() - 2 * m_listItems->frameWidth();
-    const int nScrollBar = m_listItems->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listItems);
+    const int nScrollBar =
+        m_listItems->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listItems);
     m_listItems->setColumnWidth(0, 150);
     m_listItems->setColumnWidth(1, static_cast<quint16>(nClientWidth - nScrollBar - 150));
     // What these handlers throw is reported here: it cannot go on into Qt's loop.
     connect(m_listItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                RunReported(this, [&] { OnItemChangedList(selected, deselected); });
-            });
+            [this](const QItemSelection& selected, const QItemSelection& deselected)
+            { RunReported(this, [&] { OnItemChangedList(selected, deselected); }); });
     connect(m_listItems, &QAbstractItemView::doubleClicked, this,
             [this] { RunReported(this, [this] { OnDblClkList(); }); });
     // The header takes clicks but never sorts the view or shows an indicator: a click sorts
@@ -198,12 +206,16 @@ bool CQuillkeeperDlg::OnInitDialog()
             [this](int nColumn) { RunReported(this, [&] { OnHeaderItemClick(nColumn); }); });
     connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this,
             [this] { RunReported(this, [this] { RefreshItemList(); }); });
-    connect(m_wndBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        RunReported(this, [&] {
-            if (!m_preview.FollowPartLink(url))
-                ModalHost().OpenUrl(url);
-        });
-    });
+    connect(m_wndBrowser, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url)
+            {
+                RunReported(this,
+                            [&]
+                            {
+                                if (!m_preview.FollowPartLink(url))
+                                    ModalHost().OpenUrl(url);
+                            });
+            });
 
     MarkSaved();
 
@@ -237,7 +249,10 @@ void CQuillkeeperDlg::MarkSaved()
     m_menu.EnableItem(ID_FILE_REVERT, false);
 }
 
-bool CQuillkeeperDlg::IsModified() const { return m_menu.IsItemEnabled(ID_FILE_SAVE); }
+bool CQuillkeeperDlg::IsModified() const
+{
+    return m_menu.IsItemEnabled(ID_FILE_SAVE);
+}
 
 bool CQuillkeeperDlg::SaveStore()
 {
@@ -298,11 +313,11 @@ void CQuillkeeperDlg::ReportDamagedFile(const StoreReadError& error, QWidget* pP
     QString strText = error.GetMessage() + QStringLiteral("\n\n");
     if (QFile::copy(strPath, strCopy))
         strText += tr("The data file could not be read to its end. A copy of it as it was "
-                                  "found is kept as \"%1\".")
+                      "found is kept as \"%1\".")
                        .arg(strCopy);
     else
         strText += tr("The data file could not be read to its end, and no copy of it could be "
-                                  "made beside it. Saving will replace it.");
+                      "made beside it. Saving will replace it.");
     QkMessageBox(pParent, strText);
 }
 
@@ -314,7 +329,10 @@ void CQuillkeeperDlg::AbandonDataForExit()
     change.Abandon();
 }
 
-QString CQuillkeeperDlg::GetUnsavedCopyPath() const { return m_pStore->GetFilePath() + QStringLiteral(".unsaved"); }
+QString CQuillkeeperDlg::GetUnsavedCopyPath() const
+{
+    return m_pStore->GetFilePath() + QStringLiteral(".unsaved");
+}
 
 void CQuillkeeperDlg::OnEndSession()
 {
@@ -403,7 +421,8 @@ bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         return CDialog::eventFilter(pWatched, pEvent);
     auto* pWidget = static_cast<QWidget*>(pWatched);
     // Menus run their own keyboard handling.
-    if (pWidget->window() != this || qobject_cast<QMenuBar*>(pWidget) || qobject_cast<QMenu*>(pWidget))
+    if (pWidget->window() != this || qobject_cast<QMenuBar*>(pWidget) ||
+        qobject_cast<QMenu*>(pWidget))
         return false;
     auto* pKey = static_cast<QKeyEvent*>(pEvent);
 

@@ -6,10 +6,10 @@
 #include "PreviewPane.h"
 
 #include "app/AppSettings.h"
-#include "store/ItemSort.h"
-#include "store/Timestamp.h"
 #include "app/WindowPlacement.h"
 #include "render/Export.h"
+#include "store/ItemSort.h"
+#include "store/Timestamp.h"
 
 #include <QIcon>
 #include <QItemSelection>

@@ -105,10 +105,14 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
     if (nCount > 0)
         QkMessageBox(this, strText, MsgButtons::Ok, MsgIcon::Warning);
     else if (!bStartUp)
-        QkMessageBox(this, tr("No next due is coming soon :)"), MsgButtons::Ok, MsgIcon::Information);
+        QkMessageBox(this, tr("No next due is coming soon :)"), MsgButtons::Ok,
+                     MsgIcon::Information);
 }
 
-void CQuillkeeperDlg::OnCheckNextDue() { CheckNextDue(false); }
+void CQuillkeeperDlg::OnCheckNextDue()
+{
+    CheckNextDue(false);
+}
 
 void CQuillkeeperDlg::OnFind()
 {

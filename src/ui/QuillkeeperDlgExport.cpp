@@ -41,9 +41,15 @@ QString InitialExportPath()
 
 } // namespace
 
-void CQuillkeeperDlg::OnExportHtml() { ExportTo(ExportFormat::Html); }
+void CQuillkeeperDlg::OnExportHtml()
+{
+    ExportTo(ExportFormat::Html);
+}
 
-void CQuillkeeperDlg::OnExportText() { ExportTo(ExportFormat::Text); }
+void CQuillkeeperDlg::OnExportText()
+{
+    ExportTo(ExportFormat::Text);
+}
 
 void CQuillkeeperDlg::ExportTo(ExportFormat format)
 {

@@ -139,14 +139,16 @@ void CQuillkeeperDlg::OnItemChangedList(const QItemSelection& selected,
     // does a click on a row that was already selected, which leaves only that row selected.
     // A row that only loses its selection leaves the page as it is.
     const QModelIndex current = m_listItems->selectionModel()->currentIndex();
-    const bool bCurrentStaysSelected =
-        !deselected.isEmpty() && current.isValid() &&
-        m_listItems->selectionModel()->isSelected(current);
+    const bool bCurrentStaysSelected = !deselected.isEmpty() && current.isValid() &&
+                                       m_listItems->selectionModel()->isSelected(current);
     if (!selected.isEmpty() || bCurrentStaysSelected)
         UpdatePreview();
 }
 
-void CQuillkeeperDlg::OnDblClkList() { OnEdit(); }
+void CQuillkeeperDlg::OnDblClkList()
+{
+    OnEdit();
+}
 
 void CQuillkeeperDlg::OnHeaderItemClick(int nColumn)
 {
@@ -157,9 +159,15 @@ void CQuillkeeperDlg::OnHeaderItemClick(int nColumn)
     RefreshItemList();
 }
 
-void CQuillkeeperDlg::SortByCategory() { SortBy(SortKey::Category, m_bCategoryAscending); }
+void CQuillkeeperDlg::SortByCategory()
+{
+    SortBy(SortKey::Category, m_bCategoryAscending);
+}
 
-void CQuillkeeperDlg::SortBySummary() { SortBy(SortKey::Summary, m_bSummaryAscending); }
+void CQuillkeeperDlg::SortBySummary()
+{
+    SortBy(SortKey::Summary, m_bSummaryAscending);
+}
 
 void CQuillkeeperDlg::SortBy(SortKey key, qint32& bAscending)
 {

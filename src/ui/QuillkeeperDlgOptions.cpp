@@ -9,9 +9,9 @@
 #include "res/Resource.h"
 
 #include "app/DataLocation.h"
-#include "store/ItemStore.h"
 #include "app/LogOnEntry.h"
 #include "app/SecurityQuestion.h"
+#include "store/ItemStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +46,8 @@ QString ResolvedPath(const QString& strPath)
     if (!strFile.isEmpty())
         return strFile;
     const QString strFolder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return strFolder.isEmpty() ? info.absoluteFilePath() : strFolder + QLatin1Char('/') + info.fileName();
+    return strFolder.isEmpty() ? info.absoluteFilePath()
+                               : strFolder + QLatin1Char('/') + info.fileName();
 }
 
 } // namespace

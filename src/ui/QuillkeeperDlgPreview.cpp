@@ -1,7 +1,10 @@
 // The main window's side of the preview pane: which items it shows, and where its page goes.
 #include "QuillkeeperDlg.h"
 
-QString CQuillkeeperDlg::GetPreviewPath() const { return DataFolder + QStringLiteral("/Preview.htm"); }
+QString CQuillkeeperDlg::GetPreviewPath() const
+{
+    return DataFolder + QStringLiteral("/Preview.htm");
+}
 
 void CQuillkeeperDlg::UpdatePreview()
 {

@@ -61,9 +61,9 @@ public:
             }));
 
         // Not modal: the window stays usable while the request is on its way.
-        m_pProgress = new QProgressDialog(QCoreApplication::translate("CQuillkeeperDlg", "Sending..."),
-                                         QCoreApplication::translate("CQuillkeeperDlg", "Cancel"),
-                                          0, 0, &window);
+        m_pProgress = new QProgressDialog(
+            QCoreApplication::translate("CQuillkeeperDlg", "Sending..."),
+            QCoreApplication::translate("CQuillkeeperDlg", "Cancel"), 0, 0, &window);
         m_pProgress->setObjectName(QStringLiteral("TextMeProgress"));
         m_pProgress->setWindowTitle(MessageBoxCaption());
         m_pProgress->setWindowModality(Qt::NonModal);
@@ -140,13 +140,13 @@ void CQuillkeeperDlg::OnTextMe()
     // Only the first selected item is sent, however many rows are selected.
     const ItemRecord item = m_pStore->GetItem(m_pListModel->GetRow(r).nItem);
     const QString strQuestion =
-        tr("You are about to send your memo to:\n\n\"%1\"\n\nContinue?")
-            .arg(strRecipient);
+        tr("You are about to send your memo to:\n\n\"%1\"\n\nContinue?").arg(strRecipient);
     if (QkMessageBox(this, strQuestion, MsgButtons::OkCancel, MsgIcon::Question) != IDOK)
         return;
 
     const QByteArray body = BuildRelayFormBody(strRecipient, ComposeTextMeMessage(item));
-    CTextMeSend* pSend = new CTextMeSend(*this, BuildRelayHeaders(body), m_settings.GetRelayHost(), body);
+    CTextMeSend* pSend =
+        new CTextMeSend(*this, BuildRelayHeaders(body), m_settings.GetRelayHost(), body);
     m_pSend = pSend;
     connect(&pSend->Watcher(), &QFutureWatcherBase::finished, this,
             [this, pSend]

@@ -18,22 +18,38 @@ namespace
 const char* const kHelpPath = "/tarnwick/quillkeeper/help.htm";
 } // namespace
 
-void CQuillkeeperDlg::OnMoveToCenter() { MoveWindowTo(WindowMove::Center); }
-void CQuillkeeperDlg::OnMoveToRightTop() { MoveWindowTo(WindowMove::RightTop); }
-void CQuillkeeperDlg::OnMoveToRightBottom() { MoveWindowTo(WindowMove::RightBottom); }
-void CQuillkeeperDlg::OnMoveToLeftTop() { MoveWindowTo(WindowMove::LeftTop); }
-void CQuillkeeperDlg::OnMoveToLeftBottom() { MoveWindowTo(WindowMove::LeftBottom); }
+void CQuillkeeperDlg::OnMoveToCenter()
+{
+    MoveWindowTo(WindowMove::Center);
+}
+void CQuillkeeperDlg::OnMoveToRightTop()
+{
+    MoveWindowTo(WindowMove::RightTop);
+}
+void CQuillkeeperDlg::OnMoveToRightBottom()
+{
+    MoveWindowTo(WindowMove::RightBottom);
+}
+void CQuillkeeperDlg::OnMoveToLeftTop()
+{
+    MoveWindowTo(WindowMove::LeftTop);
+}
+void CQuillkeeperDlg::OnMoveToLeftBottom()
+{
+    MoveWindowTo(WindowMove::LeftBottom);
+}
 
 void CQuillkeeperDlg::MoveWindowTo(WindowMove move)
 {
     // The corners belong to the primary screen's work area; the centre to the work area of the
     // screen that holds the window. Only the position changes, and nothing is stored until the
     // window closes.
-    QScreen* pScreen = move == WindowMove::Center && screen() ? screen() : QGuiApplication::primaryScreen();
+    QScreen* pScreen =
+        move == WindowMove::Center && screen() ? screen() : QGuiApplication::primaryScreen();
     if (!pScreen)
         return;
-    const QPoint pt =
-        MovedWindowPosition(move, pScreen->availableGeometry(), frameGeometry(), pScreen->geometry().topLeft());
+    const QPoint pt = MovedWindowPosition(move, pScreen->availableGeometry(), frameGeometry(),
+                                          pScreen->geometry().topLeft());
     // For a top-level window, move() places the outer frame's top-left corner.
     this->move(pt);
 }

@@ -10,7 +10,8 @@
 static void InitBitmapResources()
 {
     // The resources live in a static library: register them before the first use.
-    static const bool bDone = [] {
+    static const bool bDone = []
+    {
         Q_INIT_RESOURCE(Bitmaps);
         return true;
     }();

@@ -8,15 +8,9 @@ class QComboBox;
 
 // The carriers' e-mail-to-SMS gateways offered in the operator box, in the order shown.
 inline constexpr const char* CarrierGatewaySuffixes[] = {
-    "@tmomail.net",
-    "@msg.fi.google.com",
-    "@vtext.com",
-    "@email.uscc.net",
-    "@sms.cricketwireless.net",
-    "@mymetropcs.com",
-    "@sms.myboostmobile.com",
-    "@pcs.rogers.com",
-    "@txt.bell.ca",
+    "@tmomail.net",           "@msg.fi.google.com",       "@vtext.com",
+    "@email.uscc.net",        "@sms.cricketwireless.net", "@mymetropcs.com",
+    "@sms.myboostmobile.com", "@pcs.rogers.com",          "@txt.bell.ca",
 };
 
 // Where Text Me sends to: a cell phone number and its carrier's gateway, or an e-mail address.

@@ -1,6 +1,6 @@
-#include "app/AppSettings.h"
 #include "app/DataLocation.h"
 #include "UserEnvironment.h"
+#include "app/AppSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,22 +31,33 @@ TEST(ResolveDataFilePath, TheWindowAndTheReaderChooseTheSameFolder)
 {
     const QString userFolder = QStringLiteral("$T/data/Tarnwick Software/Quillkeeper");
     const Case cases[] = {
-        {"no settings", {}, {}, "$T/bin/Quillkeeper", false,
-         "$T/bin/Quillkeeper.dat", "$T/bin", 0},
-        {"program file with an extension", {}, {}, "$T/bin/Quillkeeper.exe", false,
-         "$T/bin/Quillkeeper.exe.dat", "$T/bin", 0},
-        {"chosen writable folder without a data file", 1, "$T/chosen", "$T/bin/Quillkeeper",
-         false, "$T/chosen/Quillkeeper.dat", "$T/chosen", 1},
+        {"no settings", {}, {}, "$T/bin/Quillkeeper", false, "$T/bin/Quillkeeper.dat", "$T/bin", 0},
+        {"program file with an extension",
+         {},
+         {},
+         "$T/bin/Quillkeeper.exe",
+         false,
+         "$T/bin/Quillkeeper.exe.dat",
+         "$T/bin",
+         0},
+        {"chosen writable folder without a data file", 1, "$T/chosen", "$T/bin/Quillkeeper", false,
+         "$T/chosen/Quillkeeper.dat", "$T/chosen", 1},
         {"chosen folder with a data file", 4, "$T/chosen", "$T/bin/Quillkeeper", true,
          "$T/chosen/Quillkeeper.dat", "$T/chosen", 4},
-        {"chosen folder that cannot be used", 1, "$T/blocker/chosen", "$T/bin/Quillkeeper",
-         false, "$T/bin/Quillkeeper.dat", "$T/bin", 0},
+        {"chosen folder that cannot be used", 1, "$T/blocker/chosen", "$T/bin/Quillkeeper", false,
+         "$T/bin/Quillkeeper.dat", "$T/bin", 0},
         {"option set with an empty folder", 7, "", "$T/bin/Quillkeeper", false,
          "$T/bin/Quillkeeper.dat", "$T/bin", 0},
         {"folder stored with the option off", 0, "$T/chosen", "$T/bin/Quillkeeper", true,
          "$T/bin/Quillkeeper.dat", "$T/bin", 0},
-        {"program folder not writable", {}, {}, "$T/blocker/bin/Quillkeeper", false,
-         userFolder + "/Quillkeeper.dat", userFolder, 0},
+        {"program folder not writable",
+         {},
+         {},
+         "$T/blocker/bin/Quillkeeper",
+         false,
+         userFolder + "/Quillkeeper.dat",
+         userFolder,
+         0},
         {"unusable chosen folder and program folder", 1, "$T/blocker/x",
          "$T/blocker/bin/Quillkeeper", false, userFolder + "/Quillkeeper.dat", userFolder, 0},
     };
@@ -95,7 +106,8 @@ TEST(ResolveDataFilePath, TheWindowAndTheReaderChooseTheSameFolder)
         }
         else
         {
-            EXPECT_EQ(QDir(env.Path("chosen")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            EXPECT_EQ(QDir(env.Path("chosen"))
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                       QStringList());
         }
         EXPECT_FALSE(QFileInfo::exists(env.Path("bin/Quillkeeper.dat")));

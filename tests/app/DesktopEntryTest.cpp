@@ -1,8 +1,8 @@
-#include "app/AppSettings.h"
 #include "app/DesktopEntry.h"
+#include "UserEnvironment.h"
+#include "app/AppSettings.h"
 #include "app/DesktopShortcut.h"
 #include "app/LogOnEntry.h"
-#include "UserEnvironment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,7 +32,8 @@ TEST(DesktopEntry, ExecLineQuotesEachArgumentAndEscapesTheValue)
         entry.m_strName = QStringLiteral("N");
         entry.m_exec = c.exec;
         const QString text = QString::fromUtf8(FormatDesktopEntry(entry));
-        EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + QString::fromUtf8(c.line) + QLatin1Char('\n')))
+        EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + QString::fromUtf8(c.line) +
+                                  QLatin1Char('\n')))
             << text.toStdString();
     }
 }
@@ -43,11 +44,13 @@ TEST(LogOnEntry, WrittenEveryTimeAndKeptHiddenWhenOff)
     const CScopedProgramPath program(env.Path("my bin/Quillkeeper"));
     const QString strEntry = env.Path("config/autostart/Tarnwick Quillkeeper.desktop");
     EXPECT_EQ(LogOnEntryPath(), strEntry);
-    const auto expected = [&env](const char* hidden) {
-        return env.Expand(QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n"
-                                         "Name=Tarnwick Quillkeeper\nExec=\"$T/my bin/Quillkeeper\"\n"
-                                         "Terminal=false\nHidden=%1\n")
-                              .arg(QLatin1String(hidden)))
+    const auto expected = [&env](const char* hidden)
+    {
+        return env
+            .Expand(QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n"
+                                   "Name=Tarnwick Quillkeeper\nExec=\"$T/my bin/Quillkeeper\"\n"
+                                   "Terminal=false\nHidden=%1\n")
+                        .arg(QLatin1String(hidden)))
             .toUtf8();
     };
 
@@ -90,12 +93,13 @@ TEST(DesktopShortcut, OneExecutableLauncherWithTheProgramsIcon)
               QStringList{"Quillkeeper.desktop"});
     const QString strShortcut = strDesktop + QStringLiteral("/Quillkeeper.desktop");
     const QString strIcon = env.Path("data/Tarnwick Software/Quillkeeper/Quillkeeper.png");
-    EXPECT_EQ(ReadAll(strShortcut),
-              env.Expand(QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n"
-                                        "Name=Quillkeeper\nComment=Quillkeeper - Tarnwick Software\n"
-                                        "Exec=\"$T/bin/Quillkeeper\"\nIcon=$T/data/Tarnwick Software/"
-                                        "Quillkeeper/Quillkeeper.png\nTerminal=false\n"))
-                  .toUtf8());
+    EXPECT_EQ(
+        ReadAll(strShortcut),
+        env.Expand(QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n"
+                                  "Name=Quillkeeper\nComment=Quillkeeper - Tarnwick Software\n"
+                                  "Exec=\"$T/bin/Quillkeeper\"\nIcon=$T/data/Tarnwick Software/"
+                                  "Quillkeeper/Quillkeeper.png\nTerminal=false\n"))
+            .toUtf8());
     EXPECT_TRUE(QFileInfo(strShortcut).isExecutable());
     const QImage icon(strIcon);
     EXPECT_FALSE(icon.isNull());
@@ -110,8 +114,9 @@ TEST(DesktopShortcut, NoDesktopFolderMeansNoShortcut)
     EXPECT_EQ(GetDesktopFolderPath(), QString());
     CreateDesktopShortcut();
     EXPECT_FALSE(QFileInfo::exists(env.Path("home/Desktop")));
-    EXPECT_EQ(QDir(env.Path("home")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList());
+    EXPECT_EQ(
+        QDir(env.Path("home")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
 }
 
 TEST(DesktopShortcut, ShellLinkWritesWhatItIsGivenAndNeedsATargetAndAFile)

@@ -1,6 +1,6 @@
-#include "store/ItemStore.h"
-#include "QtPrinters.h"
 #include "app/SecurityQuestion.h"
+#include "QtPrinters.h"
+#include "store/ItemStore.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,10 @@ namespace
 class ScriptedPrompt : public CSecurityAnswerPrompt
 {
 public:
-    explicit ScriptedPrompt(std::deque<std::optional<QString>> answers) : m_answers(std::move(answers)) {}
+    explicit ScriptedPrompt(std::deque<std::optional<QString>> answers)
+        : m_answers(std::move(answers))
+    {
+    }
     std::optional<QString> AskAnswer(const QString& strQuestion) override
     {
         m_asked.push_back(strQuestion);

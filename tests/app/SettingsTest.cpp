@@ -1,5 +1,5 @@
-#include "app/AppSettings.h"
 #include "UserEnvironment.h"
+#include "app/AppSettings.h"
 
 #include <QFileInfo>
 
@@ -60,8 +60,8 @@ TEST(AppSettings, WrittenValuesReadBackInANewObject)
         EXPECT_TRUE(settings.WriteStartup(1));
         EXPECT_TRUE(settings.WriteRelayHost(QStringLiteral("relay.example.org")));
     }
-    ExpectValues(ReadValues(AppSettings()),
-                 {QPoint(-1200, 2147483647), -3, strOddPath, 1, QStringLiteral("relay.example.org")});
+    ExpectValues(ReadValues(AppSettings()), {QPoint(-1200, 2147483647), -3, strOddPath, 1,
+                                             QStringLiteral("relay.example.org")});
 }
 
 TEST(AppSettings, UnreadableValuesGiveTheirDefaults)
@@ -73,7 +73,8 @@ TEST(AppSettings, UnreadableValuesGiveTheirDefaults)
     };
     const Case cases[] = {
         {"[WindowGeometry]\nLeft=abc\nTop=12\n"
-         "[Setting]\nDataLocationOption=1, 2\nDataLocationPath=a, b\nStartup=99999999999\nRelayHost=\n",
+         "[Setting]\nDataLocationOption=1, 2\nDataLocationPath=a, "
+         "b\nStartup=99999999999\nRelayHost=\n",
          {QPoint(0, 12), 0, QString(), 0, QStringLiteral("www.tarnwick.example")}},
         {"[WindowGeometry]\nLeft=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nTop= 7 \n"
          "[Setting]\nDataLocationOption=2\nDataLocationPath=@ByteArray(/x)\nStartup=1.5\n"

@@ -92,7 +92,8 @@ TEST(CSingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
     };
     const Case cases[] = {
         {"in the runtime folder", true, "run/TarnwickSoftware_Quillkeeper_Mutex"},
-        {"without a runtime folder", false, "tmp/TarnwickSoftware-%1/TarnwickSoftware_Quillkeeper_Mutex"},
+        {"without a runtime folder", false,
+         "tmp/TarnwickSoftware-%1/TarnwickSoftware_Quillkeeper_Mutex"},
     };
     for (const Case& c : cases)
     {
@@ -101,7 +102,8 @@ TEST(CSingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
         if (!c.bRuntimeDir)
             qunsetenv("XDG_RUNTIME_DIR");
         const QString strLockFile =
-            env.Path(QString::fromLatin1(c.lockFile).replace(QLatin1String("%1"), QString::number(::geteuid())));
+            env.Path(QString::fromLatin1(c.lockFile)
+                         .replace(QLatin1String("%1"), QString::number(::geteuid())));
         EXPECT_EQ(CSingleInstanceLock::LockFilePath(), strLockFile);
 
         // Started together, exactly one of two gets it.
@@ -109,11 +111,12 @@ TEST(CSingleInstanceLock, OneProcessHoldsItUntilItEndsHoweverItEnds)
         Holder second;
         const std::string a = first.Answer();
         const std::string b = second.Answer();
-        EXPECT_TRUE((a == "held" && b == "busy") || (a == "busy" && b == "held")) << a << " / " << b;
+        EXPECT_TRUE((a == "held" && b == "busy") || (a == "busy" && b == "held"))
+            << a << " / " << b;
         Holder& holder = a == "held" ? first : second;
         EXPECT_TRUE(QFileInfo(strLockFile).isFile());
-        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                            | QFileDevice::WriteOther;
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther;
         EXPECT_EQ(QFileInfo(strLockFile).permissions() & others, QFileDevice::Permissions());
         EXPECT_EQ(QFileInfo(QFileInfo(strLockFile).absolutePath()).permissions() & others,
                   QFileDevice::Permissions());
@@ -149,7 +152,8 @@ TEST(CSingleInstanceLock, NoSafePlaceMeansCarryOnWithoutALock)
     UserEnvironment env;
     qunsetenv("XDG_RUNTIME_DIR");
     // Someone else's link where our private folder would be.
-    ASSERT_TRUE(QFile::link(env.Path("home"), env.Path(QStringLiteral("tmp/TarnwickSoftware-%1").arg(::geteuid()))));
+    ASSERT_TRUE(QFile::link(env.Path("home"),
+                            env.Path(QStringLiteral("tmp/TarnwickSoftware-%1").arg(::geteuid()))));
     EXPECT_EQ(CSingleInstanceLock::LockFilePath(), QString());
     CSingleInstanceLock lock;
     EXPECT_EQ(lock.Acquire(), CSingleInstanceLock::Result::Unavailable);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppInfo.h"
 #include "QtPrinters.h"
+#include "app/AppInfo.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -23,16 +23,17 @@ class UserEnvironment
 public:
     UserEnvironment()
     {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
-                                 "TMPDIR"})
+        for (const char* name :
+             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
             m_saved[name] = qEnvironmentVariableIsSet(name)
                                 ? std::optional<QByteArray>(qgetenv(name))
                                 : std::nullopt;
         EXPECT_TRUE(m_dir.isValid());
         for (const char* sub : {"home/Desktop", "config", "data", "run", "tmp", "bin"})
             QDir().mkpath(Path(QString::fromLatin1(sub)));
-        QFile::setPermissions(Path(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(Path(QStringLiteral("run")), QFileDevice::ReadOwner |
+                                                               QFileDevice::WriteOwner |
+                                                               QFileDevice::ExeOwner);
         Set("HOME", Path(QStringLiteral("home")));
         Set("XDG_CONFIG_HOME", Path(QStringLiteral("config")));
         Set("XDG_DATA_HOME", Path(QStringLiteral("data")));
@@ -55,10 +56,16 @@ public:
     UserEnvironment& operator=(const UserEnvironment&) = delete;
 
     QString Root() const { return m_dir.path(); }
-    QString Path(const QString& strRelative) const { return m_dir.path() + QLatin1Char('/') + strRelative; }
+    QString Path(const QString& strRelative) const
+    {
+        return m_dir.path() + QLatin1Char('/') + strRelative;
+    }
     // Replaces "$T" by the root folder.
     QString Expand(QString text) const { return text.replace(QLatin1String("$T"), Root()); }
-    static void Set(const char* name, const QString& value) { qputenv(name, QFile::encodeName(value)); }
+    static void Set(const char* name, const QString& value)
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -75,5 +82,6 @@ inline QByteArray ReadAll(const QString& strPath)
 inline bool WriteAll(const QString& strPath, const QByteArray& bytes)
 {
     QFile file(strPath);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "app/WindowPlacement.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,20 @@ TEST(WindowPlacement, CornersFromTheOriginAndCentreKeptInside)
     };
     const Case cases[] = {
         {"bottom: right-top", WindowMove::RightTop, bottom, window, {1120, 0}},
-        {"bottom: right-bottom sits on the taskbar", WindowMove::RightBottom, bottom, window, {1120, 440}},
+        {"bottom: right-bottom sits on the taskbar",
+         WindowMove::RightBottom,
+         bottom,
+         window,
+         {1120, 440}},
         {"bottom: left-top", WindowMove::LeftTop, bottom, window, {0, 0}},
         {"bottom: left-bottom", WindowMove::LeftBottom, bottom, window, {0, 440}},
         {"bottom: centre", WindowMove::Center, bottom, window, {560, 220}},
         {"bottom: centre, odd size", WindowMove::Center, bottom, odd, {560, 220}},
-        {"left: right-top stops short of the screen edge", WindowMove::RightTop, left, window, {1072, 0}},
+        {"left: right-top stops short of the screen edge",
+         WindowMove::RightTop,
+         left,
+         window,
+         {1072, 0}},
         {"left: left-bottom overlaps the taskbar", WindowMove::LeftBottom, left, window, {0, 480}},
         {"left: centre", WindowMove::Center, left, window, {584, 240}},
         {"top: left-top overlaps the taskbar", WindowMove::LeftTop, top, window, {0, 0}},

@@ -67,7 +67,8 @@ protected:
         store.AddItem(plants);
         ItemRecord card;
         card.m_strCategory = QStringLiteral("Credit Card");
-        card.m_strSummary = QString::fromUtf8("Visa Gr\xC3\xBC\xC3\x9F" "e");
+        card.m_strSummary = QString::fromUtf8("Visa Gr\xC3\xBC\xC3\x9F"
+                                              "e");
         card.m_strDescription = QStringLiteral("the KEYword is here");
         store.AddItem(card);
         ASSERT_TRUE(store.Save());
@@ -91,7 +92,10 @@ protected:
         run.err = process.readAllStandardError();
         return run;
     }
-    CliRun CliOnData(QStringList args) const { return Cli(QStringList{QStringLiteral("--file"), DataPath()} + args); }
+    CliRun CliOnData(QStringList args) const
+    {
+        return Cli(QStringList{QStringLiteral("--file"), DataPath()} + args);
+    }
 
     ItemStore Loaded() const
     {
@@ -125,7 +129,8 @@ TEST_F(CliTest, CommandsPrintTheirItemsWithTheirExitStatus)
     };
     const QByteArray bank = "1\tUsername & Password\tBank\n";
     const QByteArray plants = "2\tPeriodical Chores\tWater the plants weekly\n";
-    const QByteArray card = "3\tCredit Card\tVisa Gr\xC3\xBC\xC3\x9F" "e\n";
+    const QByteArray card = "3\tCredit Card\tVisa Gr\xC3\xBC\xC3\x9F"
+                            "e\n";
     const Case cases[] = {
         {{"ls"}, 0, bank + plants + card},
         {{"ls", "--all"}, 0, bank + plants + card},
@@ -200,14 +205,19 @@ TEST_F(CliTest, JsonCarriesEveryFieldAndThePasswordOnlyWhenRevealed)
     EXPECT_TRUE(items[2].toObject()["nextDue"].isNull());
     EXPECT_EQ(items[2].toObject()["description"].toString(), "the KEYword is here");
 
-    const QJsonArray revealed = QJsonDocument::fromJson(CliOnData({"show", "1", "--json", "--reveal"}).out).array();
+    const QJsonArray revealed =
+        QJsonDocument::fromJson(CliOnData({"show", "1", "--json", "--reveal"}).out).array();
     ASSERT_EQ(revealed.size(), 1);
-    EXPECT_EQ(revealed[0].toObject()["fields"].toArray()[2].toObject()["value"].toString(), "s3cret");
+    EXPECT_EQ(revealed[0].toObject()["fields"].toArray()[2].toObject()["value"].toString(),
+              "s3cret");
 
     const CliRun due = CliOnData({"due", "--json"});
     EXPECT_EQ(due.nStatus, 1);
     EXPECT_EQ(QJsonDocument::fromJson(due.out).array().size(), 1);
-    EXPECT_EQ(QJsonDocument::fromJson(CliOnData({"find", "nothing like it", "--json"}).out).array().size(), 0);
+    EXPECT_EQ(QJsonDocument::fromJson(CliOnData({"find", "nothing like it", "--json"}).out)
+                  .array()
+                  .size(),
+              0);
 }
 
 TEST_F(CliTest, ExportWritesWhatTheExportOfTheStoreWrites)
@@ -219,7 +229,9 @@ TEST_F(CliTest, ExportWritesWhatTheExportOfTheStoreWrites)
         const bool bHtml = QByteArray(format) == "--html";
         const QString strOurs = Path(bHtml ? "cli.htm" : "cli.txt");
         const QString strReference = Path(bHtml ? "ref.htm" : "ref.txt");
-        ASSERT_TRUE(ExportStore(store, strReference, bHtml ? ExportFormat::Html : ExportFormat::Text).Succeeded());
+        ASSERT_TRUE(
+            ExportStore(store, strReference, bHtml ? ExportFormat::Html : ExportFormat::Text)
+                .Succeeded());
         const CliRun run = CliOnData({"export", format, strOurs});
         EXPECT_EQ(run.nStatus, 0);
         EXPECT_EQ(run.out + run.err, "");
@@ -234,7 +246,8 @@ TEST_F(CliTest, ExportWritesWhatTheExportOfTheStoreWrites)
     const QByteArray before = ReadAll(DataPath());
     const CliRun onData = CliOnData({"export", "--text", DataPath()});
     EXPECT_EQ(onData.nStatus, 2);
-    EXPECT_TRUE(onData.err.contains("Error occurred. [Failed to create file]")) << onData.err.constData();
+    EXPECT_TRUE(onData.err.contains("Error occurred. [Failed to create file]"))
+        << onData.err.constData();
     EXPECT_EQ(ReadAll(DataPath()), before);
 }
 
@@ -260,7 +273,8 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithStatusTwo)
         {{"--file", Path("cut.dat"), "ls"}, "is damaged: Unexpected file format."},
         {{"--file", Path("missing.dat"), "ls"}, "there is no data file at"},
         {{"--file", Path("home"), "ls"}, "is not a data file"},
-        {{"--file", Path("guarded.dat"), "show", "1", "--reveal"}, "guarded by a security question"},
+        {{"--file", Path("guarded.dat"), "show", "1", "--reveal"},
+         "guarded by a security question"},
         {{"--file", DataPath(), "show", "4"}, "no item 4 (the data file holds 3)"},
         {{"--file", DataPath(), "show", "1", "0"}, "no item 0"},
         {{"--file", DataPath(), "show", "first"}, "no item first"},
@@ -270,7 +284,8 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithStatusTwo)
         {{"--file", DataPath(), "find"}, "find takes one KEYWORD"},
         {{"--file", DataPath(), "ls", "--all", "--deleted"}, "ls takes one of"},
         {{"--file", DataPath(), "export", "--html", "a", "--text", "b"}, "export takes one of"},
-        {{"--file", DataPath(), "due", "--reveal", "--category", "x"}, "due does not take --category"},
+        {{"--file", DataPath(), "due", "--reveal", "--category", "x"},
+         "due does not take --category"},
         {{"ls", "--file"}, "option --file needs a value"},
     };
     for (const Case& c : cases)
@@ -294,11 +309,14 @@ TEST_F(CliTest, AGuardedFileIsReadOnceItsQuestionIsAnsweredOnTheTerminal)
         GTEST_SKIP() << "script(1) is not installed";
     WriteGuarded(QStringLiteral("Name of the first pet?"));
 
-    auto onTerminal = [&](const QByteArray& typed) {
+    auto onTerminal = [&](const QByteArray& typed)
+    {
         QProcess process;
         process.setProcessEnvironment(m_env);
         process.start(QStringLiteral("script"),
-                      {"-qec", QStringLiteral("exec " QK_CLI_PATH " --file %1 show 1 --reveal").arg(Path("guarded.dat")),
+                      {"-qec",
+                       QStringLiteral("exec " QK_CLI_PATH " --file %1 show 1 --reveal")
+                           .arg(Path("guarded.dat")),
                        "/dev/null"});
         process.write(typed);
         process.closeWriteChannel();
@@ -328,7 +346,9 @@ TEST_F(CliTest, FindsTheWindowProgramsDataFile)
     EXPECT_EQ(Cli({"ls", "--category", "Credit Card"}, strProgram).out.left(2), "3\t");
     const CliRun help = Cli({"--help"}, strProgram);
     EXPECT_EQ(help.nStatus, 0);
-    EXPECT_TRUE(help.out.contains("\nData file: " + QFile::encodeName(strBin) + "/Quillkeeper.dat\n")) << help.out.constData();
+    EXPECT_TRUE(
+        help.out.contains("\nData file: " + QFile::encodeName(strBin) + "/Quillkeeper.dat\n"))
+        << help.out.constData();
 
     // ... or in the folder chosen in its settings.
     const QString strChosen = Path("chosen");
@@ -336,16 +356,20 @@ TEST_F(CliTest, FindsTheWindowProgramsDataFile)
     QFile settings(Path("home/.config/Tarnwick Software/Quillkeeper.conf"));
     ASSERT_TRUE(QDir().mkpath(Path("home/.config/Tarnwick Software")));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[Setting]\nDataLocationOption=1\nDataLocationPath=" + QFile::encodeName(strChosen) + "\n");
+    settings.write(
+        "[Setting]\nDataLocationOption=1\nDataLocationPath=" + QFile::encodeName(strChosen) + "\n");
     settings.close();
     const CliRun nothing = Cli({"ls"}, strProgram);
     EXPECT_EQ(nothing.nStatus, 2);
-    EXPECT_TRUE(nothing.err.contains("there is no data file at " + QFile::encodeName(strChosen) + "/Quillkeeper.dat")) << nothing.err.constData();
+    EXPECT_TRUE(nothing.err.contains("there is no data file at " + QFile::encodeName(strChosen) +
+                                     "/Quillkeeper.dat"))
+        << nothing.err.constData();
     ASSERT_TRUE(QFile::copy(DataPath(), strChosen + "/Quillkeeper.dat"));
     EXPECT_EQ(Cli({"due"}, strProgram).nStatus, 1);
 
     // Reading wrote nothing: no settings changed, no lock or file made.
-    EXPECT_EQ(ReadAll(settings.fileName()), "[Setting]\nDataLocationOption=1\nDataLocationPath=" + QFile::encodeName(strChosen) + "\n");
+    EXPECT_EQ(ReadAll(settings.fileName()), "[Setting]\nDataLocationOption=1\nDataLocationPath=" +
+                                                QFile::encodeName(strChosen) + "\n");
     EXPECT_EQ(QDir(strChosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Quillkeeper.dat"});
     EXPECT_FALSE(QFileInfo::exists(Path("home/.local")));

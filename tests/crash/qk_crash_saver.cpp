@@ -36,8 +36,9 @@ namespace
 // one beyond the BMP, so that every form of the scramble is exercised.
 QString Text(const char* prefix, quint64 seed, int nUnits)
 {
-    static const char16_t kAlphabet[] = u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
-                                        u"äöüßéèçñ€–—“”\r\n\t";
+    static const char16_t kAlphabet[] =
+        u"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+        u"äöüßéèçñ€–—“”\r\n\t";
     constexpr int kAlphabetSize = static_cast<int>(sizeof(kAlphabet) / sizeof(char16_t)) - 1;
     QString text = QString::fromLatin1(prefix);
     text.reserve(text.size() + nUnits + 2);
@@ -82,9 +83,9 @@ ItemStore BuildVersion(const QString& path, qint64 v)
         item.m_tNextDue = 1'600'000'000 + v * 86'400 + i;
         const int nFields = static_cast<int>(seed % 8);
         for (int f = 0; f < nFields; ++f)
-            item.m_fields.push_back({QStringLiteral("Label %1").arg(f),
-                                     Text("", seed * 8 + static_cast<quint64>(f),
-                                          static_cast<int>((seed + f) % 32))});
+            item.m_fields.push_back(
+                {QStringLiteral("Label %1").arg(f),
+                 Text("", seed * 8 + static_cast<quint64>(f), static_cast<int>((seed + f) % 32))});
         item.m_tCreated = 1'500'000'000 + v + 60 * static_cast<qint64>(i);
         // Every few versions one description long enough for the widest length prefix.
         const int nDescription = (i == 17 && v % 4 == 0) ? 70'000 : static_cast<int>(seed % 160);
@@ -123,16 +124,16 @@ std::string FirstDifference(const ItemStore& a, const ItemStore& b)
     {
         const ItemRecord& x = a.m_items[i];
         const ItemRecord& y = b.m_items[i];
-        const char* member = x.m_strCategory != y.m_strCategory       ? "category"
-                             : x.m_strSummary != y.m_strSummary       ? "summary"
-                             : x.m_bHasNextDue != y.m_bHasNextDue     ? "has-next-due flag"
-                             : x.m_tNextDue != y.m_tNextDue           ? "next due"
-                             : x.m_fields != y.m_fields               ? "fields"
-                             : x.m_tCreated != y.m_tCreated           ? "created"
+        const char* member = x.m_strCategory != y.m_strCategory         ? "category"
+                             : x.m_strSummary != y.m_strSummary         ? "summary"
+                             : x.m_bHasNextDue != y.m_bHasNextDue       ? "has-next-due flag"
+                             : x.m_tNextDue != y.m_tNextDue             ? "next due"
+                             : x.m_fields != y.m_fields                 ? "fields"
+                             : x.m_tCreated != y.m_tCreated             ? "created"
                              : x.m_strDescription != y.m_strDescription ? "description"
-                             : x.m_bDeleted != y.m_bDeleted           ? "deleted mark"
-                             : x.m_bFound != y.m_bFound               ? "found mark"
-                                                                      : nullptr;
+                             : x.m_bDeleted != y.m_bDeleted             ? "deleted mark"
+                             : x.m_bFound != y.m_bFound                 ? "found mark"
+                                                                        : nullptr;
         if (member)
             return "item " + std::to_string(i) + ": " + member;
     }
@@ -142,7 +143,8 @@ std::string FirstDifference(const ItemStore& a, const ItemStore& b)
         a.m_strPhoneNumber != b.m_strPhoneNumber || a.m_strCarrierSuffix != b.m_strCarrierSuffix)
         return "Text Me settings";
     if (a.m_strSecurityQuestion != b.m_strSecurityQuestion ||
-        a.m_strSecurityAnswer != b.m_strSecurityAnswer || a.m_bSecurityEnabled != b.m_bSecurityEnabled)
+        a.m_strSecurityAnswer != b.m_strSecurityAnswer ||
+        a.m_bSecurityEnabled != b.m_bSecurityEnabled)
         return "security settings";
     return {};
 }
@@ -269,9 +271,9 @@ int Check(const QString& path, qint64 last)
     }
     // What a start removes; anything else left beside the data file is a leak.
     const int nStale = RemoveStaleTemporaryFiles(path);
-    const QStringList left = QDir(info.absolutePath())
-                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                            QDir::NoDotAndDotDot);
+    const QStringList left =
+        QDir(info.absolutePath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : left)
     {
         if (name != info.fileName())

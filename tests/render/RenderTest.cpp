@@ -236,12 +236,11 @@ TEST(Render, LoneSurrogatesAreWrittenAsTheReplacementCharacter)
     const QChar high(char16_t(0xD83D));
     const QChar low(char16_t(0xDD11));
     const std::string fffd = "\xEF\xBF\xBD";
-    const ItemRecord item =
-        MakeItem(QStringLiteral("a") + high + QStringLiteral("b"),
-                 {{QStringLiteral("Code") + low, QStringLiteral("pin") + high},
-                  {QStringLiteral("URL"), QString(low) + QStringLiteral("x")},
-                  {QStringLiteral("Other"), QString(high) + low}},
-                 QStringLiteral("end") + high);
+    const ItemRecord item = MakeItem(QStringLiteral("a") + high + QStringLiteral("b"),
+                                     {{QStringLiteral("Code") + low, QStringLiteral("pin") + high},
+                                      {QStringLiteral("URL"), QString(low) + QStringLiteral("x")},
+                                      {QStringLiteral("Other"), QString(high) + low}},
+                                     QStringLiteral("end") + high);
 
     EXPECT_EQ(Html(item, false),
               "<h3>a" + fffd + "b</h3>" + TableOpen + Rows("Code" + fffd, "pin" + fffd) +
@@ -250,6 +249,6 @@ TEST(Render, LoneSurrogatesAreWrittenAsTheReplacementCharacter)
                   "<tr><td bgcolor=#C4E9F2>Decription</td></tr><tr><td>end" + fffd +
                   "</td></tr>\n" + TableClose);
     EXPECT_EQ(Text(item), "a" + fffd + "b\r\n  Code" + fffd + ": pin" + fffd + "\r\n  URL: " +
-                              fffd + "x\r\n  Other: \xF0\x9F\x94\x91\r\n  Description: end" +
-                              fffd + "\r\n" + Separator);
+                              fffd + "x\r\n  Other: \xF0\x9F\x94\x91\r\n  Description: end" + fffd +
+                              "\r\n" + Separator);
 }

@@ -1,6 +1,6 @@
+#include "TempDir.h"
 #include "store/FolderSync.h"
 #include "store/ItemStore.h"
-#include "TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +61,8 @@ ItemRecord RichItem(int n)
     item.m_bHasNextDue = n % 2;
     item.m_tNextDue = n == 1 ? -86400 : 1268000000 + n;
     for (int f = 0; f < (n == 0 ? 0 : n == 1 ? 5 : 7); ++f)
-        item.m_fields.push_back({QStringLiteral("Label %1").arg(f), QString(f * 40, QChar(u'a' + f))});
+        item.m_fields.push_back(
+            {QStringLiteral("Label %1").arg(f), QString(f * 40, QChar(u'a' + f))});
     item.m_tCreated = -1 - n;
     item.m_strDescription = QStringLiteral("line one\r\nline two %1").arg(n);
     return item;
@@ -197,8 +198,14 @@ int ModeType(const QString& path)
 TEST(DataFile, GoldenBytes)
 {
     const ItemStore empty(QString{});
-    EXPECT_EQ(empty.Serialize(), Hex("00000000" "00000000" "00000000"
-                                     "FFFEFF00" "FFFEFF00" "FFFEFF00" "FFFEFF00" "FFFEFF00"
+    EXPECT_EQ(empty.Serialize(), Hex("00000000"
+                                     "00000000"
+                                     "00000000"
+                                     "FFFEFF00"
+                                     "FFFEFF00"
+                                     "FFFEFF00"
+                                     "FFFEFF00"
+                                     "FFFEFF00"
                                      "00000000"));
 
     ItemStore one(QString{});
@@ -206,9 +213,16 @@ TEST(DataFile, GoldenBytes)
     other.m_strCategory = QStringLiteral("Other");
     one.AddItem(other);
     const QByteArray record = one.Serialize().mid(4, 54);
-    EXPECT_EQ(record, Hex("FFFEFF05" "4F007400680065007200" "FFFEFF00" "00000000"
-                          "0A000080" "0000000000000000" "00000000"
-                          "0A000080" "0000000000000000" "FFFEFF00"));
+    EXPECT_EQ(record, Hex("FFFEFF05"
+                          "4F007400680065007200"
+                          "FFFEFF00"
+                          "00000000"
+                          "0A000080"
+                          "0000000000000000"
+                          "00000000"
+                          "0A000080"
+                          "0000000000000000"
+                          "FFFEFF00"));
     EXPECT_EQ(one.Serialize().size(), 4 + 54 + 32);
 }
 
@@ -264,9 +278,8 @@ TEST(DataFile, RoundTripsEveryPersistedMember)
 
     // Scrambled members are not readable in the file; plain ones are.
     const QByteArray bytes = ReadAll(path);
-    auto utf16 = [](const QString& s) {
-        return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
-    };
+    auto utf16 = [](const QString& s)
+    { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); };
     EXPECT_FALSE(bytes.contains(utf16(QStringLiteral("line one"))));
     EXPECT_FALSE(bytes.contains(utf16(QStringLiteral("Rex"))));
     EXPECT_TRUE(bytes.contains(utf16(QStringLiteral("me@example.org"))));
@@ -274,18 +287,17 @@ TEST(DataFile, RoundTripsEveryPersistedMember)
 
 TEST(DataFile, ReadsEightBitStringsAndOldTimesAndWritesTheCurrentForms)
 {
-    const QByteArray bytes =
-        Le32(1) +
-        Hex("03809FE9") +                         // category, 8-bit: € Ÿ é
-        Hex("00") +                               // empty summary, 8-bit
-        Le32(1) + Le32(0xFFFFFFFF) +              // has next due; a 32-bit time of -1
-        Le32(1) + Hex("0355524C") + Hex("00") +   // one field "URL" with an empty value
-        Le32(1268000000) +                        // created, 32-bit
-        Hex("FFFEFF00") +                         // description, tagged
-        Le32(2) + Hex("026869") +                 // categories "hi" and, with a 16-bit
-        Hex("FF0400") + QByteArray("abcd") +      // length after 0xFF, "abcd"
-        Le32(0) + Hex("00") + Hex("00") + Hex("00") + Hex("00") + Hex("00") + Le32(0) +
-        QByteArray("trailing bytes are ignored");
+    const QByteArray bytes = Le32(1) + Hex("03809FE9") +  // category, 8-bit: € Ÿ é
+                             Hex("00") +                  // empty summary, 8-bit
+                             Le32(1) + Le32(0xFFFFFFFF) + // has next due; a 32-bit time of -1
+                             Le32(1) + Hex("0355524C") +
+                             Hex("00") +               // one field "URL" with an empty value
+                             Le32(1268000000) +        // created, 32-bit
+                             Hex("FFFEFF00") +         // description, tagged
+                             Le32(2) + Hex("026869") + // categories "hi" and, with a 16-bit
+                             Hex("FF0400") + QByteArray("abcd") + // length after 0xFF, "abcd"
+                             Le32(0) + Hex("00") + Hex("00") + Hex("00") + Hex("00") + Hex("00") +
+                             Le32(0) + QByteArray("trailing bytes are ignored");
 
     ItemStore store(QString{});
     store.Deserialize(bytes.constData(), bytes.size());
@@ -381,7 +393,8 @@ TEST(DataFile, TruncationSweep)
         {
             ASSERT_EQ(store.GetItemCount(), 3);
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(store.GetItem(k), cut >= itemEnd[k] ? full.m_items[k] : previous.m_items[k]);
+                EXPECT_EQ(store.GetItem(k),
+                          cut >= itemEnd[k] ? full.m_items[k] : previous.m_items[k]);
         }
         // A count whose names cannot fit in what is left is refused before anything changes.
         // Past it, the names read replace the first ones and the rest stay as they were: the
@@ -400,7 +413,8 @@ TEST(DataFile, TruncationSweep)
                 expected.push_back(previous.m_categories[k]);
             EXPECT_EQ(store.m_categories, expected);
         }
-        EXPECT_EQ(store.m_nTextMeMode, cut >= modeEnd ? full.m_nTextMeMode : previous.m_nTextMeMode);
+        EXPECT_EQ(store.m_nTextMeMode,
+                  cut >= modeEnd ? full.m_nTextMeMode : previous.m_nTextMeMode);
         EXPECT_EQ(store.m_strEmail, cut >= emailEnd ? full.m_strEmail : previous.m_strEmail);
         EXPECT_EQ(store.m_strCarrierSuffix,
                   cut >= suffixEnd ? full.m_strCarrierSuffix : previous.m_strCarrierSuffix);
@@ -426,7 +440,8 @@ TEST(DataFile, AScanSeesWhatALoadReads)
     ItemStore written = RichStore(path);
     written.m_items = {RichItem(2), RichItem(0), RichItem(1), RichItem(2), RichItem(0)};
     written.m_items[3].m_strDescription.clear();
-    const QByteArray eightBit = Le32(1) + Hex("0180") + Hex("02E961") + Le32(0) + Le32(0) + // 8-bit texts
+    const QByteArray eightBit = Le32(1) + Hex("0180") + Hex("02E961") + Le32(0) +
+                                Le32(0) + // 8-bit texts
                                 Le32(1) + Hex("03414243") + Hex("026263") + Le32(5) + Hex("00") +
                                 Le32(1) + Hex("0178") + Le32(0) + Hex("0000000000") + Le32(0);
     // Short texts and fields lists that shrink and grow from one item to the next, small enough
@@ -452,10 +467,12 @@ TEST(DataFile, AScanSeesWhatALoadReads)
         ASSERT_TRUE(loaded.Load());
         ItemStore scanned(path);
         std::vector<ItemRecord> seen;
-        ASSERT_TRUE(scanned.ScanItems([&](int nIndex, const ItemRecord& item) {
-            EXPECT_EQ(nIndex, static_cast<int>(seen.size()));
-            seen.push_back(item);
-        }));
+        ASSERT_TRUE(scanned.ScanItems(
+            [&](int nIndex, const ItemRecord& item)
+            {
+                EXPECT_EQ(nIndex, static_cast<int>(seen.size()));
+                seen.push_back(item);
+            }));
         EXPECT_EQ(seen, loaded.m_items);
         EXPECT_TRUE(scanned.m_items.empty());
         scanned.m_items = seen;
@@ -533,7 +550,7 @@ TEST(DataFile, TrimToReadInFullKeepsOnlyWholeItemsAndSomeCategories)
             LoadError(store, &cutBytes);
             store.TrimToReadInFull();
             EXPECT_EQ(store.m_items, std::vector<ItemRecord>(full.m_items.begin(),
-                                                              full.m_items.begin() + c.nItems));
+                                                             full.m_items.begin() + c.nItems));
             EXPECT_EQ(store.m_categories, c.categories);
         }
     }
@@ -600,13 +617,17 @@ TEST(DataFile, CountsAndLengthsTheFileCannotHoldAreRejectedBeforeAllocating)
     } const cases[] = {
         {"item count", Le32(0xFFFFFFFF) + tail},
         {"category count", Le32(0) + Le32(0x7FFFFFFF) + tail},
-        {"field count", Le32(1) + Hex("00" "00" "00000000" "00000000") + Le32(0x40000000) +
-                            QByteArray(40, 0)},
+        {"field count", Le32(1) +
+                            Hex("00"
+                                "00"
+                                "00000000"
+                                "00000000") +
+                            Le32(0x40000000) + QByteArray(40, 0)},
         {"16-bit length", Le32(0) + Le32(1) + Hex("FFFEFFFFE803") + QByteArray(100, 'a')},
         {"8-bit length", Le32(0) + Le32(1) + Hex("FFFFFF") + Le32(0xFFFFFFFE) + tail},
         {"32-bit length 0x80000000", Le32(0) + Le32(1) + Hex("FFFEFFFFFFFF") + Le32(0x80000000)},
-        {"64-bit length", Le32(0) + Le32(1) + Hex("FFFEFFFFFFFF") + Le32(0xFFFFFFFF) +
-                              Hex("0000008000000000")},
+        {"64-bit length",
+         Le32(0) + Le32(1) + Hex("FFFEFFFFFFFF") + Le32(0xFFFFFFFF) + Hex("0000008000000000")},
     };
     for (const Case& c : cases)
     {
@@ -621,7 +642,7 @@ TEST(DataFile, CountsAndLengthsTheFileCannotHoldAreRejectedBeforeAllocating)
 TEST(DataFile, ADeclaredCountIsNotAllocatedBeforeItsElementsAreRead)
 {
     constexpr qint64 kSize = 16 << 20;
-    const QByteArray emptyItem(19, 0);  // three empty 8-bit texts, the flag, two old times, F
+    const QByteArray emptyItem(19, 0); // three empty 8-bit texts, the flag, two old times, F
     const QByteArray badLength = Hex("FFFFFF") + Le32(0xFFFFFFFE); // over 2^31 units
     struct Case
     {
@@ -680,32 +701,35 @@ TEST(DataFile, AFileMemoryCannotHoldIsAReadError)
         const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
         if (!WriteSparse(path, c.head, kSize))
             GTEST_SKIP() << "no sparse files here";
-        const int result = InChild([&path, &expected] {
-            ::alarm(60);
-            long pages = 0;
-            if (FILE* f = std::fopen("/proc/self/statm", "r"))
+        const int result = InChild(
+            [&path, &expected]
             {
-                if (std::fscanf(f, "%ld", &pages) != 1)
-                    pages = 0;
-                std::fclose(f);
-            }
-            const rlim_t bytes = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (256 << 20);
-            const rlimit limit = {bytes, bytes};
-            if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
-                return 90;
-            ItemStore store(path);
-            try
-            {
-                store.Load();
-                return 91;
-            }
-            catch (const StoreReadError& e)
-            {
-                if (e.GetKind() != StoreReadError::Kind::OutOfMemory)
-                    return 92;
-                return e.GetMessage() == expected ? 0 : 93;
-            }
-        });
+                ::alarm(60);
+                long pages = 0;
+                if (FILE* f = std::fopen("/proc/self/statm", "r"))
+                {
+                    if (std::fscanf(f, "%ld", &pages) != 1)
+                        pages = 0;
+                    std::fclose(f);
+                }
+                const rlim_t bytes =
+                    static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (256 << 20);
+                const rlimit limit = {bytes, bytes};
+                if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                    return 90;
+                ItemStore store(path);
+                try
+                {
+                    store.Load();
+                    return 91;
+                }
+                catch (const StoreReadError& e)
+                {
+                    if (e.GetKind() != StoreReadError::Kind::OutOfMemory)
+                        return 92;
+                    return e.GetMessage() == expected ? 0 : 93;
+                }
+            });
         EXPECT_EQ(result, 0) << "90: no limit, 91: loaded, 92: another error, 93: another "
                                 "message, 99: another exception, negative: ended by that signal";
     }
@@ -716,12 +740,12 @@ TEST(DataFile, AFileMemoryCannotHoldIsAReadError)
 // as access denied and leaves it there, with no temporary file beside it.
 TEST(DataFile, OnlyARegularFileIsLoadedOrReplaced)
 {
-    const auto makeFifo = [](const QString& path) {
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    };
+    const auto makeFifo = [](const QString& path)
+    { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
     // The socket stays bound for the test's life; a listener is not needed.
     std::vector<int> sockets;
-    const auto makeSocket = [&sockets](const QString& path) {
+    const auto makeSocket = [&sockets](const QString& path)
+    {
         sockaddr_un address = {};
         address.sun_family = AF_UNIX;
         const QByteArray name = QFile::encodeName(path);
@@ -733,9 +757,8 @@ TEST(DataFile, OnlyARegularFileIsLoadedOrReplaced)
         return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     };
     // A node of the null device, so that a load that opened it could do no harm.
-    const auto makeDevice = [](const QString& path) {
-        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    };
+    const auto makeDevice = [](const QString& path)
+    { return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0; };
     struct Case
     {
         const char* what;
@@ -813,12 +836,14 @@ TEST(DataFile, StaleTemporaryFilesOfTheDataFileAreRemoved)
         big.GetItem(0).m_strDescription = QString(64 * 1024, u'd');
         for (int k = 0; k < 2; ++k)
         {
-            EXPECT_EQ(InChild([&big] {
-                          const rlimit limit = {4096, 4096};
-                          ::setrlimit(RLIMIT_FSIZE, &limit);
-                          big.Save();
-                          return 0;
-                      }),
+            EXPECT_EQ(InChild(
+                          [&big]
+                          {
+                              const rlimit limit = {4096, 4096};
+                              ::setrlimit(RLIMIT_FSIZE, &limit);
+                              big.Save();
+                              return 0;
+                          }),
                       -SIGXFSZ);
         }
         std::vector<std::string> stale = EntriesIn(folder);
@@ -826,12 +851,15 @@ TEST(DataFile, StaleTemporaryFilesOfTheDataFileAreRemoved)
         ASSERT_EQ(stale.size(), 2u);
 
         // Names a save never gives, and things that are no file of ours.
-        const QStringList decoys = {
-            QStringLiteral("Quillkeeper.dat.damaged"), QStringLiteral(".Quillkeeper.dat.saving-abcde"),
-            QStringLiteral(".Quillkeeper.dat.saving-abcdefg"), QStringLiteral(".Quillkeeper.dat.saving-ab-def"),
-            QStringLiteral(".Quillkeeper.dat.backup"), QStringLiteral(".Quillkeeper.dat.Ab12Cd"),
-            QStringLiteral(".Quillkeeper.dat.unsaved.saving-Ab12Cd"), QStringLiteral(".Other.dat.saving-Ab12Cd"),
-            QStringLiteral("Quillkeeper.dat.saving-Ab12Cd")};
+        const QStringList decoys = {QStringLiteral("Quillkeeper.dat.damaged"),
+                                    QStringLiteral(".Quillkeeper.dat.saving-abcde"),
+                                    QStringLiteral(".Quillkeeper.dat.saving-abcdefg"),
+                                    QStringLiteral(".Quillkeeper.dat.saving-ab-def"),
+                                    QStringLiteral(".Quillkeeper.dat.backup"),
+                                    QStringLiteral(".Quillkeeper.dat.Ab12Cd"),
+                                    QStringLiteral(".Quillkeeper.dat.unsaved.saving-Ab12Cd"),
+                                    QStringLiteral(".Other.dat.saving-Ab12Cd"),
+                                    QStringLiteral("Quillkeeper.dat.saving-Ab12Cd")};
         for (const QString& name : decoys)
             WriteAll(folder + u'/' + name, "keep");
         ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral(".Quillkeeper.dat.saving-Folder")));
@@ -844,9 +872,8 @@ TEST(DataFile, StaleTemporaryFilesOfTheDataFileAreRemoved)
                     static_cast<gid_t>(-1)) != 0)
             QFile::remove(foreign); // giving a file away needs root, as in CI
         std::vector<std::string> expected = EntriesIn(folder);
-        std::erase_if(expected, [&stale](const std::string& name) {
-            return std::find(stale.begin(), stale.end(), name) != stale.end();
-        });
+        std::erase_if(expected, [&stale](const std::string& name)
+                      { return std::find(stale.begin(), stale.end(), name) != stale.end(); });
 
         EXPECT_EQ(RemoveStaleTemporaryFiles(path), 2);
         EXPECT_EQ(EntriesIn(folder), expected);
@@ -867,12 +894,14 @@ TEST(DataFile, AFailingFolderSyncFailsTheSave)
     {
         FolderSync previous;
         ~Restore() { SetFolderSync(previous); }
-    } restore{SetFolderSync([](int fd) {
-        struct stat st = {};
-        s_synced = ::fstat(fd, &st) == 0 ? st.st_ino : 0;
-        errno = s_nError;
-        return -1;
-    })};
+    } restore{SetFolderSync(
+        [](int fd)
+        {
+            struct stat st = {};
+            s_synced = ::fstat(fd, &st) == 0 ? st.st_ino : 0;
+            errno = s_nError;
+            return -1;
+        })};
 
     struct Case
     {

@@ -51,7 +51,8 @@ TEST(Dates, DueSoonBoundaries)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(store.GetDueState(Due(QStringLiteral("Two"), c.due), DueSoonThreshold(c.now)), c.state)
+        EXPECT_EQ(store.GetDueState(Due(QStringLiteral("Two"), c.due), DueSoonThreshold(c.now)),
+                  c.state)
             << FormatDate(c.due, QStringLiteral("%Y-%m-%d %H:%M:%S")).toStdString();
     }
 }
@@ -63,10 +64,13 @@ TEST(Dates, DueStateAndCategoryRules)
     const Timestamp past = Local(2000, 1, 1);
     using State = ItemStore::DueState;
 
-    EXPECT_EQ(store.GetDueState(Due("Two", past, 0), tThreshold), State::NotDue);           // no next due date
+    EXPECT_EQ(store.GetDueState(Due("Two", past, 0), tThreshold),
+              State::NotDue); // no next due date
     EXPECT_EQ(store.GetDueState(Due("One", Local(2030, 1, 1)), tThreshold), State::NotDue);
-    EXPECT_EQ(store.GetDueState(Due("two", past), tThreshold), State::NotDue);    // case differs: unknown
-    EXPECT_EQ(store.GetDueState(Due("Missing", past), tThreshold), State::NotDue); // unknown is never due
+    EXPECT_EQ(store.GetDueState(Due("two", past), tThreshold),
+              State::NotDue); // case differs: unknown
+    EXPECT_EQ(store.GetDueState(Due("Missing", past), tThreshold),
+              State::NotDue); // unknown is never due
     ItemRecord deleted = Due("Two", past);
     deleted.m_bDeleted = 1;
     EXPECT_EQ(store.GetDueState(deleted, tThreshold), State::Deleted); // deleted wins over due

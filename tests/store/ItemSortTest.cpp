@@ -13,12 +13,12 @@ TEST(ItemSort, KeysFoldOnlyAToZAndCompareUnitsUnsigned)
     const Case cases[] = {
         {u"Apple", u"apple", 0},
         {u"apple", u"Banana", -1},
-        {u"_x", u"Ax", -1},           // "_" (0x5F) is below the folded "a" (0x61)
-        {u"[", u"a", -1},             // and so is "[" (0x5B), though above "A"
-        {u"\u00C4", u"\u00E4", -1},   // no folding beyond A-Z
+        {u"_x", u"Ax", -1},         // "_" (0x5F) is below the folded "a" (0x61)
+        {u"[", u"a", -1},           // and so is "[" (0x5B), though above "A"
+        {u"\u00C4", u"\u00E4", -1}, // no folding beyond A-Z
         {u"z", u"\u00E4", -1},
-        {u"\uFFFF", u"\u00E4", 1},    // unsigned: 0xFFFF is the largest unit
-        {u"abc", u"ab", 1},           // a prefix comes first
+        {u"\uFFFF", u"\u00E4", 1}, // unsigned: 0xFFFF is the largest unit
+        {u"abc", u"ab", 1},        // a prefix comes first
         {u"", u"a", -1},
         {u"", u"", 0},
     };

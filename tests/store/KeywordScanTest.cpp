@@ -15,7 +15,8 @@ namespace
 // position and one unit at a time.
 bool ReferenceContains(const QString& text, const QString& keyword)
 {
-    auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    auto fold = [](char16_t c)
+    { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
     for (qsizetype i = 0; i + keyword.size() <= text.size(); ++i)
     {
         qsizetype k = 0;
@@ -29,7 +30,8 @@ bool ReferenceContains(const QString& text, const QString& keyword)
 
 bool ReferenceMatches(const ItemRecord& item, const QString& keyword)
 {
-    if (ReferenceContains(item.m_strSummary, keyword) || ReferenceContains(item.m_strDescription, keyword))
+    if (ReferenceContains(item.m_strSummary, keyword) ||
+        ReferenceContains(item.m_strDescription, keyword))
         return true;
     for (const LabeledField& field : item.m_fields)
     {
@@ -55,9 +57,9 @@ private:
 
 // Few units, so that first letters and partial matches are frequent: letters in both cases,
 // the neighbours of A-Z and a-z, and units whose low or high byte is a letter.
-const char16_t kAlphabet[] = {u'a', u'A', u'b', u'B', u'q', u'Q', u'z', u'Z', u'@', u'[',
-                              u'`', u'{', u'7', 0x00E9, 0x0161, 0x4100, 0x0151, 0xFF21,
-                              0xD83D, 0xDE00, 0x0000, 0xFFFF};
+const char16_t kAlphabet[] = {u'a',   u'A',   u'b',   u'B',   u'q',   u'Q',   u'z',   u'Z',
+                              u'@',   u'[',   u'`',   u'{',   u'7',   0x00E9, 0x0161, 0x4100,
+                              0x0151, 0xFF21, 0xD83D, 0xDE00, 0x0000, 0xFFFF};
 
 QString RandomText(Random& random, qsizetype n)
 {
@@ -79,7 +81,8 @@ QString RandomKeyword(Random& random, const QString& text)
     else
         keyword = RandomText(random, random(5));
     if (!keyword.isEmpty() && random(3) == 0)
-        keyword[random(static_cast<std::uint32_t>(keyword.size()))] = QChar(kAlphabet[random(std::size(kAlphabet))]);
+        keyword[random(static_cast<std::uint32_t>(keyword.size()))] =
+            QChar(kAlphabet[random(std::size(kAlphabet))]);
     return FoldKeyword(keyword);
 }
 } // namespace
@@ -97,10 +100,15 @@ TEST(KeywordScan, RandomTextsAgreeWithAPlainSearch)
         texts.push_back(text);
         switch (i % 3)
         {
-        case 0: item.m_strSummary = text; break;
-        case 1: item.m_strDescription = text; break;
+        case 0:
+            item.m_strSummary = text;
+            break;
+        case 1:
+            item.m_strDescription = text;
+            break;
         default:
-            item.m_fields = {{QStringLiteral("a"), RandomText(random, random(4))}, {QStringLiteral("b"), text}};
+            item.m_fields = {{QStringLiteral("a"), RandomText(random, random(4))},
+                             {QStringLiteral("b"), text}};
             break;
         }
         store.AddItem(item);
@@ -108,7 +116,8 @@ TEST(KeywordScan, RandomTextsAgreeWithAPlainSearch)
     int nMatched = 0; // keywords that some item matches
     for (int nKeyword = 0; nKeyword < 300; ++nKeyword)
     {
-        const QString keyword = RandomKeyword(random, texts[random(static_cast<std::uint32_t>(texts.size()))]);
+        const QString keyword =
+            RandomKeyword(random, texts[random(static_cast<std::uint32_t>(texts.size()))]);
         int nExpected = 0;
         std::vector<int> expected;
         for (const ItemRecord& item : store.m_items)
@@ -120,7 +129,8 @@ TEST(KeywordScan, RandomTextsAgreeWithAPlainSearch)
         ASSERT_EQ(store.MarkFound(keyword), nExpected) << "keyword " << nKeyword;
         for (int i = 0; i < store.GetItemCount(); ++i)
             ASSERT_EQ(store.GetItem(i).m_bFound, expected[static_cast<size_t>(i)])
-                << "keyword " << nKeyword << ", item " << i << ", text length " << texts[static_cast<size_t>(i)].size();
+                << "keyword " << nKeyword << ", item " << i << ", text length "
+                << texts[static_cast<size_t>(i)].size();
     }
     // Both outcomes are well represented.
     EXPECT_GT(nMatched, 100);
@@ -131,8 +141,8 @@ TEST(KeywordScan, RandomTextsAgreeWithAPlainSearch)
 // the first letter in either case among units that look like it in one byte only.
 TEST(KeywordScan, MatchesAtTheEdgesOfTheBlocks)
 {
-    const QString keywords[] = {QStringLiteral("Q"), QStringLiteral("QX"), QString::fromUtf8("QX7é"),
-                                QString::fromUtf8("éQ")};
+    const QString keywords[] = {QStringLiteral("Q"), QStringLiteral("QX"),
+                                QString::fromUtf8("QX7é"), QString::fromUtf8("éQ")};
     // q and Q in one byte of the unit only, é's neighbours, and letters not in the keywords.
     const char16_t filler[] = {0x0171, 0x5100, 0x0151, 0x00E8, 0x00EA, u'p', u'R', 0xD83D, 0xDE11};
     Random random(99);
@@ -141,8 +151,8 @@ TEST(KeywordScan, MatchesAtTheEdgesOfTheBlocks)
         for (qsizetype length = keyword.size(); length <= 70; ++length)
         {
             const qsizetype last = length - keyword.size();
-            for (qsizetype at : {qsizetype(0), qsizetype(7), qsizetype(8), qsizetype(15), qsizetype(16),
-                                 qsizetype(23), qsizetype(24), last})
+            for (qsizetype at : {qsizetype(0), qsizetype(7), qsizetype(8), qsizetype(15),
+                                 qsizetype(16), qsizetype(23), qsizetype(24), last})
             {
                 if (at > last)
                     continue;
@@ -156,10 +166,12 @@ TEST(KeywordScan, MatchesAtTheEdgesOfTheBlocks)
                     {
                         const char16_t c = keyword[k].unicode();
                         const bool bLetter = c >= u'A' && c <= u'Z';
-                        text[at + k] = QChar(bLetter && (k == 0 ? bLower : random(2) == 1) ? c + 32 : c);
+                        text[at + k] =
+                            QChar(bLetter && (k == 0 ? bLower : random(2) == 1) ? c + 32 : c);
                     }
-                    SCOPED_TRACE(testing::Message() << keyword.toStdString() << " at " << at << " of "
-                                                    << length << (bLower ? ", lower case" : ""));
+                    SCOPED_TRACE(testing::Message()
+                                 << keyword.toStdString() << " at " << at << " of " << length
+                                 << (bLower ? ", lower case" : ""));
                     ASSERT_TRUE(ReferenceContains(text, keyword));
                     ItemRecord item;
                     item.m_strSummary = text;
@@ -192,16 +204,16 @@ TEST(KeywordScan, FailedCandidatesBeforeTheMatchDoNotHideIt)
         const char* keyword;
         bool match;
     } const cases[] = {
-        {"qQqQqQqQqQqQqQqQqQqQqqx", "QX", true},      // candidates everywhere, the match at the end
-        {"qqqqqqqqqqqqqqqqqqqqqqqq", "QX", false},     // candidates only
-        {"abcdefgQabcdefgQabcdefgQx", "QX", true},     // first letter on block ends
-        {"QabcdefgQabcdefgQabcdefgqX", "QX", true},    // first letter on block starts
-        {"xxxxxxxxqxxxxxxxx", "QX", true},             // at 8
-        {"xxxxxxxQ", "QX", false},                     // first letter last: no room
-        {"aaaaaaaaaaaaaaaaaaaaaaaq", "Q", true},       // one-unit keyword, the last unit
+        {"qQqQqQqQqQqQqQqQqQqQqqx", "QX", true},    // candidates everywhere, the match at the end
+        {"qqqqqqqqqqqqqqqqqqqqqqqq", "QX", false},  // candidates only
+        {"abcdefgQabcdefgQabcdefgQx", "QX", true},  // first letter on block ends
+        {"QabcdefgQabcdefgQabcdefgqX", "QX", true}, // first letter on block starts
+        {"xxxxxxxxqxxxxxxxx", "QX", true},          // at 8
+        {"xxxxxxxQ", "QX", false},                  // first letter last: no room
+        {"aaaaaaaaaaaaaaaaaaaaaaaq", "Q", true},    // one-unit keyword, the last unit
         {"@@@@@@@@[[[[[[[[````````{{{{{{{{", "A", false}, // neighbours of A-Z and a-z
         {"@@@@@@@@[[[[[[[[````````{{{{{{{{", "`{", true},
-        {"ééééééééééééééééÉ", "É", true},              // only a-z fold
+        {"ééééééééééééééééÉ", "É", true}, // only a-z fold
         {"éééééééééééééééééé", "É", false},
     };
     for (const Case& c : cases)

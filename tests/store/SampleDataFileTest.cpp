@@ -2,8 +2,8 @@
 // what it holds must give its bytes again. Files in use were written the same way, so any
 // change to how a text, a time or a count is written or scrambled shows here.
 
-#include "store/ItemStore.h"
 #include "TempDir.h"
+#include "store/ItemStore.h"
 
 #include <QTemporaryDir>
 
@@ -50,8 +50,8 @@ ItemStore SampleContent()
                         {U("PIN"), U("0815")}},
                        1262304000, U("")));
     store.AddItem(Item("Periodical Chores", "Water the plants", 1, 1700000000,
-                       {{U("Every"), U("7 days")}, {U("Where"), U("")}, {U(""), U("")}},
-                       1600000000, U("Kitchen\r\nBalcony\r\n")));
+                       {{U("Every"), U("7 days")}, {U("Where"), U("")}, {U(""), U("")}}, 1600000000,
+                       U("Kitchen\r\nBalcony\r\n")));
     store.AddItem(Item("Credit Card", "Visa •••• 4242", 1, 4102444800, // past 2038
                        {{U("Card Number"), U("4242 4242 4242 4242")},
                         {U("Expires"), U("12/29")},
@@ -59,8 +59,8 @@ ItemStore SampleContent()
                         {U("PIN"), U("")},
                         {U("Bank"), U("Sparkasse Köln")}},
                        -86400, LongDescription())); // before 1970
-    store.AddItem(Item("Reminder", "誕生日 🎂 お祝い", 1, 1735689600, {}, 1700000001,
-                       U("Ｐａｒｔｙ — 🎉")));
+    store.AddItem(
+        Item("Reminder", "誕生日 🎂 お祝い", 1, 1735689600, {}, 1700000001, U("Ｐａｒｔｙ — 🎉")));
     store.AddItem(Item("Other", "", 0, 0, {}, 0, U("")));
     store.AddItem(Item("Bücher 書", "Éléments de géométrie", 0, -1,
                        {{U("Auteur"), U("Ça, c'est Euclide")},
@@ -138,11 +138,13 @@ TEST(SampleDataFile, LoadsEveryTextAndNumberAsSaved)
     ItemStore scanned(kSamplePath);
     const ItemStore want = SampleContent();
     int nSeen = 0;
-    ASSERT_TRUE(scanned.ScanItems([&](int i, const ItemRecord& item) {
-        ASSERT_EQ(i, nSeen++);
-        ASSERT_LT(i, want.GetItemCount());
-        ExpectSampleItem(item, want.GetItem(i), i);
-    }));
+    ASSERT_TRUE(scanned.ScanItems(
+        [&](int i, const ItemRecord& item)
+        {
+            ASSERT_EQ(i, nSeen++);
+            ASSERT_LT(i, want.GetItemCount());
+            ExpectSampleItem(item, want.GetItem(i), i);
+        }));
     EXPECT_EQ(nSeen, want.GetItemCount());
     EXPECT_EQ(scanned.m_strSecurityAnswer, want.m_strSecurityAnswer);
     EXPECT_EQ(scanned.m_categories, want.m_categories);

@@ -1,8 +1,8 @@
 // A save that fails part way, through memory running out on either of its threads or a write
 // the disk refuses, must come out of it whole: false with the reason, its temporary file and
 // descriptor gone, the previous data file as it was, and the next save fine.
-#include "store/ItemStore.h"
 #include "TempDir.h"
+#include "store/ItemStore.h"
 #include "store/WriteFault.h"
 
 #include <QDir>
@@ -46,7 +46,8 @@ ItemStore LargeStore(const QString& path)
         item.m_strSummary = QStringLiteral("summary %1").arg(i);
         item.m_tNextDue = 1268000000 + i;
         for (int f = 0; f < 5; ++f)
-            item.m_fields.push_back({QStringLiteral("Label %1").arg(f), QStringLiteral("value %1.%2").arg(i).arg(f)});
+            item.m_fields.push_back(
+                {QStringLiteral("Label %1").arg(f), QStringLiteral("value %1.%2").arg(i).arg(f)});
         item.m_strDescription = QString(60, QChar(u'a' + i % 26));
         store.AddItem(item);
     }
@@ -70,13 +71,17 @@ TEST(SaveFailure, AFailedSaveLeavesNothingBehindAndTheNextSaveWorks)
     };
     const Case cases[] = {
         // While the second thread is still rendering the block after.
-        {"memory on the calling thread", {WriteFault::Kind::BadAllocOnCallingThread, 3, 0},
+        {"memory on the calling thread",
+         {WriteFault::Kind::BadAllocOnCallingThread, 3, 0},
          "There is not enough memory to save the data file."},
-        {"memory on the second thread", {WriteFault::Kind::BadAllocOnSecondThread, 8192 + 500, 0},
+        {"memory on the second thread",
+         {WriteFault::Kind::BadAllocOnSecondThread, 8192 + 500, 0},
          "There is not enough memory to save the data file."},
-        {"a full disk at the first write", {WriteFault::Kind::WriteError, 0, ENOSPC},
+        {"a full disk at the first write",
+         {WriteFault::Kind::WriteError, 0, ENOSPC},
          "Disk full while accessing %1."},
-        {"an I/O error after two writes", {WriteFault::Kind::WriteError, 2, EIO},
+        {"an I/O error after two writes",
+         {WriteFault::Kind::WriteError, 2, EIO},
          "A hardware I/O error was reported while accessing %1."},
     };
 

@@ -111,7 +111,8 @@ TEST(ScrambleVectors, EveryEntryPointScramblesToTheKnownBytes)
 
         const std::vector<char16_t> plain(v.text.begin(), v.text.end());
         std::vector<char16_t> reference = ReferenceScramble(plain);
-        EXPECT_EQ(LittleEndian(QString::fromUtf16(reference.data(), static_cast<qsizetype>(reference.size()))),
+        EXPECT_EQ(LittleEndian(QString::fromUtf16(reference.data(),
+                                                  static_cast<qsizetype>(reference.size()))),
                   expected)
             << "the test's own reference disagrees with the known bytes";
     }
@@ -126,10 +127,12 @@ TEST(ScrambleVectors, EveryEntryPointScramblesToTheKnownBytes)
         outs.emplace_back(2 * static_cast<qsizetype>(v->text.size()), '\0');
     std::vector<ScrambleJob> jobs;
     for (size_t k = 0; k < order.size(); ++k)
-        jobs.push_back({order[k]->text.data(), static_cast<qsizetype>(order[k]->text.size()), outs[k].data()});
+        jobs.push_back(
+            {order[k]->text.data(), static_cast<qsizetype>(order[k]->text.size()), outs[k].data()});
     ScrambleManyToBytes(jobs.data(), static_cast<qsizetype>(jobs.size()));
     for (size_t k = 0; k < order.size(); ++k)
-        EXPECT_EQ(outs[k], QByteArray::fromHex(order[k]->scrambled)) << order[k]->name << " as job " << k;
+        EXPECT_EQ(outs[k], QByteArray::fromHex(order[k]->scrambled))
+            << order[k]->name << " as job " << k;
 }
 
 TEST(ScrambleVectors, EveryEntryPointUnscramblesTheKnownBytes)
@@ -146,10 +149,13 @@ TEST(ScrambleVectors, EveryEntryPointUnscramblesTheKnownBytes)
 
         QString scrambled;
         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-            scrambled.append(QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                         (static_cast<unsigned char>(bytes[i + 1]) << 8))));
+            scrambled.append(
+                QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8))));
         EXPECT_EQ(UnscrambleText(scrambled), text);
-        EXPECT_EQ(UnscrambleText(reinterpret_cast<const char16_t*>(scrambled.utf16()), scrambled.size()), text);
+        EXPECT_EQ(
+            UnscrambleText(reinterpret_cast<const char16_t*>(scrambled.utf16()), scrambled.size()),
+            text);
     }
 }
 
@@ -168,20 +174,23 @@ TEST(ScrambleVectors, EightBitScrambledTextsLoadAsKnownUnits)
             value = {"933194", "201C0031201D", "00E1188001D2"},
             answer = {"8C5261746521739DA0", "0152005200610074006500210073009D00A0",
                       "A402A400200C1D000CA00084E6004E80A000"};
-    auto eightBit = [](const char* hex) {
+    auto eightBit = [](const char* hex)
+    {
         const QByteArray bytes = QByteArray::fromHex(hex);
         return QByteArray(1, static_cast<char>(bytes.size())) + bytes;
     };
-    auto le32 = [](quint32 v) {
+    auto le32 = [](quint32 v)
+    {
         QByteArray b(4, '\0');
         for (int i = 0; i < 4; ++i)
             b[i] = static_cast<char>(v >> (8 * i));
         return b;
     };
     const QByteArray file = le32(1) + eightBit("4F74686572") + eightBit(summary.bytes) + le32(0) +
-                            le32(0) + le32(1) + eightBit("50494E") + eightBit(value.bytes) + le32(0) +
-                            eightBit("") + le32(0) + le32(0) + eightBit("") + eightBit("") +
-                            eightBit("") + eightBit("") + eightBit(answer.bytes) + le32(1);
+                            le32(0) + le32(1) + eightBit("50494E") + eightBit(value.bytes) +
+                            le32(0) + eightBit("") + le32(0) + le32(0) + eightBit("") +
+                            eightBit("") + eightBit("") + eightBit("") + eightBit(answer.bytes) +
+                            le32(1);
 
     ItemStore store(QString{});
     store.Deserialize(file.constData(), file.size());
@@ -192,8 +201,9 @@ TEST(ScrambleVectors, EightBitScrambledTextsLoadAsKnownUnits)
     EXPECT_EQ(item.m_fields[0].m_strLabel, QStringLiteral("PIN"));
     EXPECT_TRUE(item.m_strDescription.isEmpty());
 
-    const std::pair<const Text*, QString> loaded[] = {
-        {&summary, item.m_strSummary}, {&value, item.m_fields[0].m_strValue}, {&answer, store.m_strSecurityAnswer}};
+    const std::pair<const Text*, QString> loaded[] = {{&summary, item.m_strSummary},
+                                                      {&value, item.m_fields[0].m_strValue},
+                                                      {&answer, store.m_strSecurityAnswer}};
     const QByteArray saved = store.Serialize();
     for (const auto& [text, got] : loaded)
     {
@@ -203,7 +213,8 @@ TEST(ScrambleVectors, EightBitScrambledTextsLoadAsKnownUnits)
         EXPECT_EQ(ScrambleText(got), Units(text->units));
         // ...which a save writes in the 16-bit form.
         const QString units = Units(text->units);
-        EXPECT_TRUE(saved.contains(QByteArray::fromHex("FFFEFF") + QByteArray(1, static_cast<char>(units.size())) +
+        EXPECT_TRUE(saved.contains(QByteArray::fromHex("FFFEFF") +
+                                   QByteArray(1, static_cast<char>(units.size())) +
                                    LittleEndian(units)));
     }
 }
@@ -214,7 +225,8 @@ TEST(ScrambleVectors, EightBitScrambledTextsLoadAsKnownUnits)
 TEST(ScrambleVectors, BlocksOfEightAgreeWithAUnitAtATimeReference)
 {
     std::uint32_t seed = 20240607;
-    auto next = [&seed] {
+    auto next = [&seed]
+    {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
@@ -226,8 +238,9 @@ TEST(ScrambleVectors, BlocksOfEightAgreeWithAUnitAtATimeReference)
         for (char16_t& c : plain)
         {
             const std::uint32_t r = next();
-            c = kind == 0 ? static_cast<char16_t>(r) : kind == 1 ? static_cast<char16_t>(0x20 + r % 0x60)
-                                                                 : static_cast<char16_t>(0xFFFF - r % 0x40);
+            c = kind == 0   ? static_cast<char16_t>(r)
+                : kind == 1 ? static_cast<char16_t>(0x20 + r % 0x60)
+                            : static_cast<char16_t>(0xFFFF - r % 0x40);
         }
         SCOPED_TRACE(testing::Message() << "length " << n << ", try " << nTry);
 

@@ -54,7 +54,8 @@ TEST(Scrambler, EmptyAndNegativeLengthsGiveEmptyText)
 TEST(Scrambler, RoundTripsRandomUnitsAtEveryLengthAroundTheBlockSize)
 {
     std::uint32_t seed = 12345;
-    auto next = [&seed] {
+    auto next = [&seed]
+    {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<char16_t>(1 + (seed >> 8) % 0xFFFF); // 1 .. 0xFFFF, never 0
     };
@@ -79,13 +80,19 @@ TEST(Scrambler, RoundTripsRandomUnitsAtEveryLengthAroundTheBlockSize)
 TEST(Scrambler, ManyTextsAtOnceGiveEachTextsOwnBytes)
 {
     std::uint32_t seed = 777;
-    auto next = [&seed] {
+    auto next = [&seed]
+    {
         seed = seed * 1664525u + 1013904223u;
         return seed >> 8;
     };
-    const std::vector<std::vector<int>> sets = {
-        {}, {0}, {5}, {3, 0, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {0, 0, 40, 0, 1},
-        {2000, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {30, 15, 15, 15, 15, 15, 150, 30, 15, 15, 15, 150}};
+    const std::vector<std::vector<int>> sets = {{},
+                                                {0},
+                                                {5},
+                                                {3, 0, 9},
+                                                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                                                {0, 0, 40, 0, 1},
+                                                {2000, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                                {30, 15, 15, 15, 15, 15, 150, 30, 15, 15, 15, 150}};
     for (const std::vector<int>& lengths : sets)
     {
         std::vector<QString> texts;
@@ -101,13 +108,16 @@ TEST(Scrambler, ManyTextsAtOnceGiveEachTextsOwnBytes)
         for (const QString& text : texts)
             outs.emplace_back(text.size() * 2 + 2, '\x55'); // two guard bytes
         for (size_t k = 0; k < texts.size(); ++k)
-            jobs.push_back({reinterpret_cast<const char16_t*>(texts[k].utf16()), texts[k].size(), outs[k].data()});
+            jobs.push_back({reinterpret_cast<const char16_t*>(texts[k].utf16()), texts[k].size(),
+                            outs[k].data()});
         ScrambleManyToBytes(jobs.data(), static_cast<qsizetype>(jobs.size()));
         for (size_t k = 0; k < texts.size(); ++k)
         {
             QByteArray expected(texts[k].size() * 2, Qt::Uninitialized);
-            ScrambleToBytes(reinterpret_cast<const char16_t*>(texts[k].utf16()), texts[k].size(), expected.data());
-            EXPECT_EQ(outs[k].left(expected.size()), expected) << "text " << k << " of " << lengths.size();
+            ScrambleToBytes(reinterpret_cast<const char16_t*>(texts[k].utf16()), texts[k].size(),
+                            expected.data());
+            EXPECT_EQ(outs[k].left(expected.size()), expected)
+                << "text " << k << " of " << lengths.size();
             EXPECT_EQ(outs[k].right(2), "\x55\x55") << "text " << k;
         }
     }

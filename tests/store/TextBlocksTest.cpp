@@ -2,8 +2,8 @@
 // large file). A text must live on after its store, and mutating, growing, reading and copying
 // it must behave as for any string: nothing freed early or twice (AddressSanitizer's build
 // runs this too).
-#include "store/ItemStore.h"
 #include "TempDir.h"
+#include "store/ItemStore.h"
 
 #include <QTemporaryDir>
 
@@ -25,8 +25,10 @@ ItemStore TextStore(const QString& path, int nItems, int nDescriptionUnits, bool
         item.m_strCategory = StockCategories().at(i % 5);
         item.m_strSummary = QStringLiteral("summary %1").arg(i);
         for (int f = 0; f < 5; ++f)
-            item.m_fields.push_back({QStringLiteral("Label %1").arg(f), QStringLiteral("value %1.%2").arg(i).arg(f)});
-        item.m_strDescription = QString(nDescriptionUnits, QChar(u'a' + i % 26)) + QString::number(i);
+            item.m_fields.push_back(
+                {QStringLiteral("Label %1").arg(f), QStringLiteral("value %1.%2").arg(i).arg(f)});
+        item.m_strDescription =
+            QString(nDescriptionUnits, QChar(u'a' + i % 26)) + QString::number(i);
         store.AddItem(item);
     }
     if (bHuge)
@@ -77,10 +79,11 @@ TEST(TextBlocks, LoadedTextsOutliveTheirStoreAndBehaveAsAnyString)
         {
             const ItemRecord& item = loaded->m_items[i];
             const ItemRecord& original = source.m_items[i];
-            kept.insert(kept.end(), {item.m_strSummary, item.m_strDescription, item.m_fields[4].m_strValue,
-                                     item.m_strCategory});
-            expected.insert(expected.end(), {original.m_strSummary, original.m_strDescription,
-                                             original.m_fields[4].m_strValue, original.m_strCategory});
+            kept.insert(kept.end(), {item.m_strSummary, item.m_strDescription,
+                                     item.m_fields[4].m_strValue, item.m_strCategory});
+            expected.insert(expected.end(),
+                            {original.m_strSummary, original.m_strDescription,
+                             original.m_fields[4].m_strValue, original.m_strCategory});
         }
         EXPECT_EQ(InALargePageBlock(kept[0]), c.bLargePages);
         loaded.reset();

@@ -231,7 +231,8 @@ public:
         X509_set_pubkey(m_pCert, m_pKey);
         X509_NAME* pName = X509_get_subject_name(m_pCert);
         X509_NAME_add_entry_by_txt(pName, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>(pszCommonName), -1, -1, 0);
+                                   reinterpret_cast<const unsigned char*>(pszCommonName), -1, -1,
+                                   0);
         X509_set_issuer_name(m_pCert, pName);
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);

@@ -50,10 +50,10 @@ TEST(TextMe, ComposeMessage)
          "Caf\xC3\xA9/: \xE2\x82\xAC /"},
         {MakeItem({}, {}, {}, true), "/Next Due: 2011-Jan-05/"},
         // A surrogate without its partner is sent as U+FFFD, never as "?".
-        {MakeItem(QStringLiteral("a") + QChar(char16_t(0xD83D)),
-                  {{QString(QChar(char16_t(0xDD11))),
-                    QStringLiteral("v") + QChar(char16_t(0xD800))}},
-                  QString(QChar(char16_t(0xDFFF)))),
+        {MakeItem(
+             QStringLiteral("a") + QChar(char16_t(0xD83D)),
+             {{QString(QChar(char16_t(0xDD11))), QStringLiteral("v") + QChar(char16_t(0xD800))}},
+             QString(QChar(char16_t(0xDFFF)))),
          "a\xEF\xBF\xBD/\xEF\xBF\xBD: v\xEF\xBF\xBD /\xEF\xBF\xBD"},
     };
     for (const Case& c : cases)

@@ -40,7 +40,10 @@ std::vector<Failure> Failures()
 class CFailingDlg : public CDialog
 {
 public:
-    explicit CFailingDlg(std::function<void()> raise) : CDialog(IDD_EDIT_ITEM) { MapCommand(IDOK, std::move(raise)); }
+    explicit CFailingDlg(std::function<void()> raise) : CDialog(IDD_EDIT_ITEM)
+    {
+        MapCommand(IDOK, std::move(raise));
+    }
 };
 
 // An object whose every event throws: only the application's notify stands between it and the

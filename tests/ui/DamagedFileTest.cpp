@@ -20,9 +20,9 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-const QStringList kStockEntries = {"All",          "- Username & Password", "- Periodical Chores",
-                                   "- Credit Card", "- Reminder",           "- Other",
-                                   "(Deleted Items)"};
+const QStringList kStockEntries = {
+    "All",     "- Username & Password", "- Periodical Chores", "- Credit Card", "- Reminder",
+    "- Other", "(Deleted Items)"};
 } // namespace
 
 // A cut file starts, and reverts, with the items it held in full, and with the stock
@@ -34,7 +34,8 @@ TEST_F(MainWindowTest, ACutDataFileGivesOnlyWhatWasReadInFull)
     WriteDataFile(items);
     const QByteArray whole = ReadBytes(DataPath());
     // Where the elements end: a store without categories and settings ends in 32 bytes.
-    auto itemsEnd = [](std::vector<ItemRecord> some) {
+    auto itemsEnd = [](std::vector<ItemRecord> some)
+    {
         ItemStore store(QString{});
         store.m_items = std::move(some);
         return store.Serialize().size() - 32;
@@ -52,10 +53,13 @@ TEST_F(MainWindowTest, ACutDataFileGivesOnlyWhatWasReadInFull)
         QStringList entries;
     } const cases[] = {
         {"inside the second item", firstItemEnd + 20, {"Reminder|one|3"}, kStockEntries},
-        {"inside the third category name", itemsEnd(items) + 4 + 42 + 38 + 10,
+        {"inside the third category name",
+         itemsEnd(items) + 4 + 42 + 38 + 10,
          {"Reminder|one|0", "Other|two|0"},
          {"All", "- Username & Password", "- Periodical Chores", "(Deleted Items)"}},
-        {"inside the Text Me settings", categoriesEnd + 6, {"Reminder|one|3", "Other|two|4"},
+        {"inside the Text Me settings",
+         categoriesEnd + 6,
+         {"Reminder|one|3", "Other|two|4"},
          kStockEntries},
     };
     for (const Case& c : cases)
@@ -107,9 +111,9 @@ TEST_F(MainWindowTest, AReadOnlyDataFileIsNotReplaced)
     m_host.Answer(IDOK);
     dlg->OnSave();
     ASSERT_EQ(m_host.MessageTexts().size(), 1u);
-    EXPECT_EQ(m_host.MessageTexts()[0],
-              QStringLiteral("Access to %1 was denied.\n\nThe changes were not saved.")
-                  .arg(DataPath()));
+    EXPECT_EQ(
+        m_host.MessageTexts()[0],
+        QStringLiteral("Access to %1 was denied.\n\nThe changes were not saved.").arg(DataPath()));
     EXPECT_TRUE(dlg->IsModified());
     EXPECT_EQ(ReadBytes(DataPath()), before);
     struct stat st = {};

@@ -28,7 +28,8 @@ namespace
 // The template's controls that take the focus with Tab, in the order Tab visits them.
 std::vector<int> TabOrder(CDialog& dlg)
 {
-    auto isControl = [&](QWidget* w) {
+    auto isControl = [&](QWidget* w)
+    {
         return (w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty() &&
                dlg.GetDlgItem(w->objectName().toInt()) == w;
     };
@@ -82,9 +83,9 @@ TEST(DialogBuilder, MainWindowTemplateMakesItsControls)
         const char* text;
     };
     const Expect controls[] = {
-        {IDC_ADD, "QPushButton", "&Add..."},   {IDC_CATEGORY, "QComboBox", nullptr},
-        {IDC_LIST_ITEMS, "QTreeView", nullptr}, {IDC_BROWSER, "QTextBrowser", nullptr},
-        {IDC_DELETE, "QPushButton", "Delete"}, {IDC_EDIT, "QPushButton", "&Edit..."},
+        {IDC_ADD, "QPushButton", "&Add..."},         {IDC_CATEGORY, "QComboBox", nullptr},
+        {IDC_LIST_ITEMS, "QTreeView", nullptr},      {IDC_BROWSER, "QTextBrowser", nullptr},
+        {IDC_DELETE, "QPushButton", "Delete"},       {IDC_EDIT, "QPushButton", "&Edit..."},
         {IDC_TEXT_ME, "QPushButton", "&Text Me..."}, {IDC_LOGO, "QLabel", nullptr},
     };
     for (const Expect& e : controls)
@@ -104,10 +105,11 @@ TEST(DialogBuilder, MainWindowTemplateMakesItsControls)
     EXPECT_EQ(dlg.size(), dlg.MapDialogRect(0, 0, 355, 175).size());
     // The logo keeps the size of its bitmap.
     EXPECT_EQ(dlg.Item<QLabel>(IDC_LOGO)->size(), QSize(172, 21));
-    EXPECT_EQ(dlg.Item<QTreeView>(IDC_LIST_ITEMS)->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(dlg.Item<QTreeView>(IDC_LIST_ITEMS)->selectionMode(),
+              QAbstractItemView::ExtendedSelection);
 
     EXPECT_EQ(TabOrder(dlg), (std::vector<int>{IDC_ADD, IDC_CATEGORY, IDC_LIST_ITEMS, IDC_BROWSER,
-                                                IDC_DELETE, IDC_EDIT, IDC_TEXT_ME}));
+                                               IDC_DELETE, IDC_EDIT, IDC_TEXT_ME}));
 }
 
 TEST(DialogBuilder, ItemEditorTabOrderAndKinds)
@@ -116,10 +118,10 @@ TEST(DialogBuilder, ItemEditorTabOrderAndKinds)
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.windowTitle(), "Item Detail");
     EXPECT_EQ(TabOrder(dlg),
-              (std::vector<int>{IDC_ITEM_CATEGORY, IDC_SUMMARY, IDC_HAS_NEXT_DUE, IDC_NEXT_DUE, IDC_LABEL1,
-                                IDC_VALUE1, IDC_LABEL2, IDC_VALUE2, IDC_LABEL3, IDC_VALUE3, IDC_LABEL4,
-                                IDC_VALUE4, IDC_LABEL5, IDC_VALUE5, IDC_CREATED, IDC_DESCRIPTION, IDOK,
-                                IDCANCEL}));
+              (std::vector<int>{IDC_ITEM_CATEGORY, IDC_SUMMARY, IDC_HAS_NEXT_DUE, IDC_NEXT_DUE,
+                                IDC_LABEL1, IDC_VALUE1, IDC_LABEL2, IDC_VALUE2, IDC_LABEL3,
+                                IDC_VALUE3, IDC_LABEL4, IDC_VALUE4, IDC_LABEL5, IDC_VALUE5,
+                                IDC_CREATED, IDC_DESCRIPTION, IDOK, IDCANCEL}));
     EXPECT_NE(dlg.Item<QPlainTextEdit>(IDC_DESCRIPTION), nullptr);
     EXPECT_NE(dlg.Item<QDateTimeEdit>(IDC_CREATED), nullptr);
     EXPECT_FALSE(dlg.Item<QComboBox>(IDC_LABEL1)->isEditable());
@@ -146,20 +148,24 @@ TEST(DialogBuilder, ModalRunsGoThroughTheHostAndOkReadsTheControls)
 {
     CScriptedHost host;
     CPlainDlg dlg(IDD_EDIT_ITEM);
-    host.Dialog([](CDialog& d) {
-        d.findChild<QLineEdit*>(QString::number(IDC_SUMMARY))->setText("typed");
-        Click(d, IDOK);
-    });
+    host.Dialog(
+        [](CDialog& d)
+        {
+            d.findChild<QLineEdit*>(QString::number(IDC_SUMMARY))->setText("typed");
+            Click(d, IDOK);
+        });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strSummary, "typed");
     ASSERT_EQ(host.AskedSoFar().size(), 1u);
     EXPECT_EQ(host.AskedSoFar()[0].nDialogId, IDD_EDIT_ITEM);
 
     CPlainDlg cancelled(IDD_EDIT_ITEM);
-    host.Dialog([](CDialog& d) {
-        d.findChild<QLineEdit*>(QString::number(IDC_SUMMARY))->setText("dropped");
-        Click(d, IDCANCEL);
-    });
+    host.Dialog(
+        [](CDialog& d)
+        {
+            d.findChild<QLineEdit*>(QString::number(IDC_SUMMARY))->setText("dropped");
+            Click(d, IDCANCEL);
+        });
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_EQ(cancelled.m_strSummary, "first");
 }
@@ -202,7 +208,8 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
 
     // The whole menu as "popup/item=id" lines; "-" is a separator.
     QStringList dump;
-    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* m, const QString& path) {
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* m, const QString& path)
+    {
         for (QAction* a : m->actions())
         {
             if (a->isSeparator())
@@ -217,16 +224,35 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
         walk(a->menu(), a->text());
 
     const QStringList expected = {
-        "&File/&Save=57603", "&File/&Revert...=32816", "&File/&Print Selected Items...=32803",
-        "&File/&Export To/&Html file...=32807", "&File/&Export To/&Text file...=32806", "&File/-",
-        "&File/E&xit=57665", "&Edit/&Add=32777", "&Edit/&Edit=32778", "&Edit/&Delete=32779",
-        "&Edit/D&uplicate=32780", "&Edit/-", "&Edit/Edit &Category=32796", "&Tools/&Find...=32772",
-        "&Tools/&Text Me...=32815", "&Tools/&Check coming Next Due...=32818",
-        "&Options/&Text Me Option...=32811", "&Options/&Security Option...=32812", "&Options/-",
-        "&Options/&Other Options...=32797", "&Window/Move to &Center=32784",
-        "&Window/Move to &Right-Top=32791", "&Window/Move to Right-&Bottom=32790",
-        "&Window/Move to Left-&Top=32792", "&Window/Move to &Left-Bottom=32793", "&Window/-",
-        "&Window/Create &Shortcut...=32819", "&Help/Online &Help...=32782", "&Help/&About...=32783",
+        "&File/&Save=57603",
+        "&File/&Revert...=32816",
+        "&File/&Print Selected Items...=32803",
+        "&File/&Export To/&Html file...=32807",
+        "&File/&Export To/&Text file...=32806",
+        "&File/-",
+        "&File/E&xit=57665",
+        "&Edit/&Add=32777",
+        "&Edit/&Edit=32778",
+        "&Edit/&Delete=32779",
+        "&Edit/D&uplicate=32780",
+        "&Edit/-",
+        "&Edit/Edit &Category=32796",
+        "&Tools/&Find...=32772",
+        "&Tools/&Text Me...=32815",
+        "&Tools/&Check coming Next Due...=32818",
+        "&Options/&Text Me Option...=32811",
+        "&Options/&Security Option...=32812",
+        "&Options/-",
+        "&Options/&Other Options...=32797",
+        "&Window/Move to &Center=32784",
+        "&Window/Move to &Right-Top=32791",
+        "&Window/Move to Right-&Bottom=32790",
+        "&Window/Move to Left-&Top=32792",
+        "&Window/Move to &Left-Bottom=32793",
+        "&Window/-",
+        "&Window/Create &Shortcut...=32819",
+        "&Help/Online &Help...=32782",
+        "&Help/&About...=32783",
     };
     EXPECT_EQ(dump, expected);
 
@@ -240,8 +266,8 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
 
 TEST(Bitmaps, PicturesAndListImagesHaveTheirSizes)
 {
-    for (int id : {IDB_ADD, IDB_EDIT, IDB_EDIT_CATEGORY, IDB_DELETE, IDB_SAVE, IDB_TEXT_ME, IDB_PRINT,
-                   IDB_FIND, IDB_CHECKED})
+    for (int id : {IDB_ADD, IDB_EDIT, IDB_EDIT_CATEGORY, IDB_DELETE, IDB_SAVE, IDB_TEXT_ME,
+                   IDB_PRINT, IDB_FIND, IDB_CHECKED})
         EXPECT_EQ(LoadBitmapResource(id).size(), QSize(12, 12)) << id;
     const std::vector<QPixmap> images = LoadImageStrip(IDB_LIST_IMAGES, 12);
     ASSERT_EQ(images.size(), 10u);

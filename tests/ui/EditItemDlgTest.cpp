@@ -61,25 +61,27 @@ TEST_F(EditItemDlgTest, NewItemStartsWithFirstCategoryStockLabelsAndToday)
 {
     const auto cats = Categories({"Username & Password", "Reminder"});
     CEditItemDlg dlg(cats);
-    m_host.Dialog([](CDialog& d) {
-        auto& e = static_cast<CEditItemDlg&>(d);
-        EXPECT_EQ(e.m_cbCategory->currentText(), "Username & Password");
-        EXPECT_EQ(Entries(e.m_cbCategory), QStringList({"Username & Password", "Reminder"}));
-        const char* labels[] = {"URL", "Username", "Password", "Repeat", "Name"};
-        for (int j = 0; j < 5; ++j)
+    m_host.Dialog(
+        [](CDialog& d)
         {
-            EXPECT_EQ(e.m_cbLabels[j]->currentText(), labels[j]);
-            EXPECT_EQ(e.m_cbLabels[j]->count(), 9);
-        }
-        EXPECT_FALSE(e.Item<QCheckBox>(IDC_HAS_NEXT_DUE)->isChecked());
-        EXPECT_FALSE(e.m_dtNextDue->isEnabled());
-        EXPECT_EQ(e.m_dtNextDue->date(), QDate(2026, 3, 14));
-        EXPECT_EQ(e.m_dtCreated->date(), QDate(2026, 3, 14));
-        EXPECT_TRUE(e.m_cbCategory->hasFocus() || QApplication::focusWidget() == nullptr);
-        e.Item<QLineEdit>(IDC_SUMMARY)->setText("gym");
-        e.Item<QLineEdit>(IDC_VALUE3)->setText("secret");
-        Click(e, IDOK);
-    });
+            auto& e = static_cast<CEditItemDlg&>(d);
+            EXPECT_EQ(e.m_cbCategory->currentText(), "Username & Password");
+            EXPECT_EQ(Entries(e.m_cbCategory), QStringList({"Username & Password", "Reminder"}));
+            const char* labels[] = {"URL", "Username", "Password", "Repeat", "Name"};
+            for (int j = 0; j < 5; ++j)
+            {
+                EXPECT_EQ(e.m_cbLabels[j]->currentText(), labels[j]);
+                EXPECT_EQ(e.m_cbLabels[j]->count(), 9);
+            }
+            EXPECT_FALSE(e.Item<QCheckBox>(IDC_HAS_NEXT_DUE)->isChecked());
+            EXPECT_FALSE(e.m_dtNextDue->isEnabled());
+            EXPECT_EQ(e.m_dtNextDue->date(), QDate(2026, 3, 14));
+            EXPECT_EQ(e.m_dtCreated->date(), QDate(2026, 3, 14));
+            EXPECT_TRUE(e.m_cbCategory->hasFocus() || QApplication::focusWidget() == nullptr);
+            e.Item<QLineEdit>(IDC_SUMMARY)->setText("gym");
+            e.Item<QLineEdit>(IDC_VALUE3)->setText("secret");
+            Click(e, IDOK);
+        });
     ASSERT_EQ(dlg.DoModal(), IDOK);
 
     ItemRecord item;
@@ -100,10 +102,12 @@ TEST_F(EditItemDlgTest, NewItemWithoutCategoriesHasAnEmptyCategory)
 {
     const std::vector<QString> none;
     CEditItemDlg dlg(none);
-    m_host.Dialog([](CDialog& d) {
-        EXPECT_EQ(static_cast<CEditItemDlg&>(d).m_cbCategory->currentIndex(), -1);
-        Click(d, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(static_cast<CEditItemDlg&>(d).m_cbCategory->currentIndex(), -1);
+            Click(d, IDOK);
+        });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     ItemRecord item;
     item.m_strCategory = "was";
@@ -130,19 +134,21 @@ TEST_F(EditItemDlgTest, CategoryAndLabelsAreMatchedWithoutRegardToCase)
         item.m_fields = {{"password", "p"}, {"Pin", "1234"}};
         CEditItemDlg dlg(cats);
         dlg.SetFromItem(item);
-        m_host.Dialog([&](CDialog& d) {
-            auto& e = static_cast<CEditItemDlg&>(d);
-            EXPECT_EQ(Entries(e.m_cbCategory), c.entries);
-            EXPECT_EQ(e.m_cbCategory->currentText(), c.selected);
-            EXPECT_EQ(e.m_cbLabels[0]->currentText(), "Password");
-            EXPECT_EQ(e.m_cbLabels[0]->count(), 9);
-            // A label that is none of the choices is a tenth entry of its own list only.
-            EXPECT_EQ(e.m_cbLabels[1]->count(), 10);
-            EXPECT_EQ(e.m_cbLabels[1]->currentText(), "Pin");
-            EXPECT_EQ(e.m_cbLabels[2]->count(), 9);
-            EXPECT_EQ(e.m_cbLabels[2]->currentText(), "Password");
-            Click(d, IDOK);
-        });
+        m_host.Dialog(
+            [&](CDialog& d)
+            {
+                auto& e = static_cast<CEditItemDlg&>(d);
+                EXPECT_EQ(Entries(e.m_cbCategory), c.entries);
+                EXPECT_EQ(e.m_cbCategory->currentText(), c.selected);
+                EXPECT_EQ(e.m_cbLabels[0]->currentText(), "Password");
+                EXPECT_EQ(e.m_cbLabels[0]->count(), 9);
+                // A label that is none of the choices is a tenth entry of its own list only.
+                EXPECT_EQ(e.m_cbLabels[1]->count(), 10);
+                EXPECT_EQ(e.m_cbLabels[1]->currentText(), "Pin");
+                EXPECT_EQ(e.m_cbLabels[2]->count(), 9);
+                EXPECT_EQ(e.m_cbLabels[2]->currentText(), "Password");
+                Click(d, IDOK);
+            });
         ASSERT_EQ(dlg.DoModal(), IDOK);
         dlg.CopyToItem(item);
         EXPECT_EQ(item.m_strCategory, c.selected);
@@ -161,10 +167,12 @@ TEST_F(EditItemDlgTest, SevenFieldsShowTheFirstFiveAndKeepOnlyThem)
     ItemRecord item = ItemWithFields("Other", 7);
     CEditItemDlg dlg(cats);
     dlg.SetFromItem(item);
-    m_host.Dialog([](CDialog& d) {
-        EXPECT_EQ(d.Item<QLineEdit>(IDC_VALUE5)->text(), "v5");
-        Click(d, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(d.Item<QLineEdit>(IDC_VALUE5)->text(), "v5");
+            Click(d, IDOK);
+        });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     dlg.CopyToItem(item);
     ASSERT_EQ(item.m_fields.size(), 5u);
@@ -177,18 +185,20 @@ TEST_F(EditItemDlgTest, CheckBoxSwitchesThePickerAndADisabledPickerStillWritesIt
     ItemRecord item = ItemWithFields("Other", 0);
     CEditItemDlg dlg(cats);
     dlg.SetFromItem(item);
-    m_host.Dialog([](CDialog& d) {
-        auto& e = static_cast<CEditItemDlg&>(d);
-        EXPECT_FALSE(e.m_dtNextDue->isEnabled());
-        Click(e, IDC_HAS_NEXT_DUE);
-        EXPECT_TRUE(e.m_dtNextDue->isEnabled());
-        // Another day: the picker keeps the time of day it was given.
-        e.m_dtNextDue->setDate(QDate(2026, 7, 1));
-        e.m_dtCreated->setDate(QDate(2025, 1, 2));
-        Click(e, IDC_HAS_NEXT_DUE);
-        EXPECT_FALSE(e.m_dtNextDue->isEnabled());
-        Click(e, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            EXPECT_FALSE(e.m_dtNextDue->isEnabled());
+            Click(e, IDC_HAS_NEXT_DUE);
+            EXPECT_TRUE(e.m_dtNextDue->isEnabled());
+            // Another day: the picker keeps the time of day it was given.
+            e.m_dtNextDue->setDate(QDate(2026, 7, 1));
+            e.m_dtCreated->setDate(QDate(2025, 1, 2));
+            Click(e, IDC_HAS_NEXT_DUE);
+            EXPECT_FALSE(e.m_dtNextDue->isEnabled());
+            Click(e, IDOK);
+        });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     dlg.CopyToItem(item);
     EXPECT_EQ(item.m_bHasNextDue, 0);
@@ -222,20 +232,24 @@ TEST_F(EditItemDlgTest, EnterInTheDescriptionPressesOkAndCancelReadsNothing)
 {
     const auto cats = Categories({"Other"});
     CEditItemDlg dlg(cats);
-    m_host.Dialog([](CDialog& d) {
-        auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
-        desc->setFocus();
-        QTest::keyClicks(desc, "note");
-        QTest::keyClick(desc, Qt::Key_Return);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
+            desc->setFocus();
+            QTest::keyClicks(desc, "note");
+            QTest::keyClick(desc, Qt::Key_Return);
+        });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strDescription, "note");
 
     CEditItemDlg cancelled(cats);
-    m_host.Dialog([](CDialog& d) {
-        d.Item<QLineEdit>(IDC_SUMMARY)->setText("typed");
-        QTest::keyClick(&d, Qt::Key_Escape);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            d.Item<QLineEdit>(IDC_SUMMARY)->setText("typed");
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
     ASSERT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_EQ(cancelled.m_strSummary, "");
 }
@@ -250,21 +264,24 @@ TEST_F(EditItemDlgTest, TextsComeBackWholeAndLineBreaksStayCrLf)
     untouched.m_strSummary = longText;
     untouched.m_strValues[0] = longText + QStringLiteral("y");
     untouched.m_strDescription = QStringLiteral("one\r\ntwo\nthree");
-    m_host.Dialog([](CDialog& d) { QTest::keyClick(d.Item<QLineEdit>(IDC_SUMMARY), Qt::Key_Return); });
+    m_host.Dialog([](CDialog& d)
+                  { QTest::keyClick(d.Item<QLineEdit>(IDC_SUMMARY), Qt::Key_Return); });
     ASSERT_EQ(untouched.DoModal(), IDOK);
     EXPECT_EQ(untouched.m_strSummary, longText);
     EXPECT_EQ(untouched.m_strValues[0], longText + QStringLiteral("y"));
     EXPECT_EQ(untouched.m_strDescription, QStringLiteral("one\r\ntwo\nthree"));
 
     CEditItemDlg typed(cats);
-    m_host.Dialog([](CDialog& d) {
-        auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
-        desc->setFocus();
-        QTest::keyClicks(desc, "first");
-        QTest::keyClick(desc, Qt::Key_Return, Qt::ControlModifier);
-        QTest::keyClicks(desc, "second");
-        QTest::keyClick(desc, Qt::Key_Return);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
+            desc->setFocus();
+            QTest::keyClicks(desc, "first");
+            QTest::keyClick(desc, Qt::Key_Return, Qt::ControlModifier);
+            QTest::keyClicks(desc, "second");
+            QTest::keyClick(desc, Qt::Key_Return);
+        });
     ASSERT_EQ(typed.DoModal(), IDOK);
     EXPECT_EQ(typed.m_strDescription, QStringLiteral("first\r\nsecond"));
 }
@@ -297,26 +314,30 @@ TEST_F(EditItemDlgTest, DescriptionKeepsNoBreakSpacesAndSeparators)
         SCOPED_TRACE(c.what);
         CEditItemDlg dlg(cats);
         dlg.m_strDescription = c.stored;
-        m_host.Dialog([&c](CDialog& d) {
-            auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
-            desc->setFocus();
-            desc->moveCursor(QTextCursor::End);
-            QTest::keyClicks(desc, c.typed);
-            QTest::keyClick(desc, Qt::Key_Return);
-        });
+        m_host.Dialog(
+            [&c](CDialog& d)
+            {
+                auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
+                desc->setFocus();
+                desc->moveCursor(QTextCursor::End);
+                QTest::keyClicks(desc, c.typed);
+                QTest::keyClick(desc, Qt::Key_Return);
+            });
         ASSERT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(dlg.m_strDescription, c.expected);
     }
 
     // A no-break space typed or pasted into a new description comes back as one.
     CEditItemDlg typed(cats);
-    m_host.Dialog([&nbsp](CDialog& d) {
-        auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
-        desc->setFocus();
-        QTest::keyClicks(desc, "10" + nbsp + "km");
-        desc->insertPlainText(nbsp + "pasted");
-        QTest::keyClick(desc, Qt::Key_Return);
-    });
+    m_host.Dialog(
+        [&nbsp](CDialog& d)
+        {
+            auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
+            desc->setFocus();
+            QTest::keyClicks(desc, "10" + nbsp + "km");
+            desc->insertPlainText(nbsp + "pasted");
+            QTest::keyClick(desc, Qt::Key_Return);
+        });
     ASSERT_EQ(typed.DoModal(), IDOK);
     EXPECT_EQ(typed.m_strDescription, "10" + nbsp + "km" + nbsp + "pasted");
 }

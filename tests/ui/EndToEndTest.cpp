@@ -127,29 +127,34 @@ protected:
     QByteArray WaitForWindow(const QString& title, const QList<QByteArray>& known = {})
     {
         QByteArray window;
-        const bool bShown = PollUntil([&] {
-            const QByteArray ids = XDo({"search", "--onlyvisible", "--name", "^" + title + "$"});
-            for (const QByteArray& id : ids.trimmed().split('\n'))
+        const bool bShown = PollUntil(
+            [&]
             {
-                if (!id.isEmpty() && !known.contains(id))
+                const QByteArray ids =
+                    XDo({"search", "--onlyvisible", "--name", "^" + title + "$"});
+                for (const QByteArray& id : ids.trimmed().split('\n'))
                 {
-                    window = id;
-                    return true;
+                    if (!id.isEmpty() && !known.contains(id))
+                    {
+                        window = id;
+                        return true;
+                    }
                 }
-            }
-            return false;
-        });
+                return false;
+            });
         EXPECT_TRUE(bShown) << "no new window \"" << title.toStdString() << '"';
         if (!bShown)
             return {};
         // A window that is just closing can take the focus back once more: activate until
         // the focus stays.
-        const bool bFocused = PollUntil([&] {
-            if (XDo({"getwindowfocus"}).trimmed() == window)
-                return true;
-            XDo({"windowactivate", "--sync", QString::fromLatin1(window)});
-            return false;
-        });
+        const bool bFocused = PollUntil(
+            [&]
+            {
+                if (XDo({"getwindowfocus"}).trimmed() == window)
+                    return true;
+                XDo({"windowactivate", "--sync", QString::fromLatin1(window)});
+                return false;
+            });
         EXPECT_TRUE(bFocused) << "\"" << title.toStdString() << "\" did not get the focus";
         return window;
     }

@@ -63,7 +63,9 @@ TEST_F(MainWindowTest, ExportWritesTheWholeStoreAndOffersToOpenIt)
         }
         EXPECT_EQ(QFileInfo(strPath).size(), c.nCommand == ID_EXPORT_HTML ? 172 : 0);
     }
-    EXPECT_EQ(ReadAll(m_dir.path() + "/empty.htm"), QByteArray(HtmlPageHead.data(), HtmlPageHead.size()) + QByteArray(HtmlPageTail.data(), HtmlPageTail.size()));
+    EXPECT_EQ(ReadAll(m_dir.path() + "/empty.htm"),
+              QByteArray(HtmlPageHead.data(), HtmlPageHead.size()) +
+                  QByteArray(HtmlPageTail.data(), HtmlPageTail.size()));
 
     // Cancelling the file dialog writes and shows nothing.
     m_host.Clear();
@@ -77,7 +79,8 @@ TEST_F(MainWindowTest, ExportIgnoresTheViewAndShowsEveryValue)
 {
     ItemRecord deleted = MakeItem("Reminder", "old");
     deleted.m_bDeleted = 1;
-    WriteDataFile({MakeItem("Credit Card", "visa", {{"Password", "s3cret"}}), MakeItem("Other", "misc")});
+    WriteDataFile(
+        {MakeItem("Credit Card", "visa", {{"Password", "s3cret"}}), MakeItem("Other", "misc")});
     auto dlg = Open();
     dlg->GetStore().AddItem(deleted);
     ChooseView(*dlg, 3); // "- Credit Card" only
@@ -91,14 +94,16 @@ TEST_F(MainWindowTest, ExportIgnoresTheViewAndShowsEveryValue)
     const qsizetype nMisc = text.indexOf("misc");
     const qsizetype nOld = text.indexOf("old");
     EXPECT_TRUE(nVisa >= 0 && nVisa < nMisc && nMisc < nOld) << text.toStdString();
-    EXPECT_EQ(QFileInfo(strPath).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    EXPECT_EQ(QFileInfo(strPath).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              0);
     dlg->close();
 }
 
 #ifdef QK_CLI_PATH
 TEST_F(MainWindowTest, TheCommandLineCompanionExportsTheSameBytes)
 {
-    ItemRecord card = MakeItem("Credit Card", "Visa & <Co>", {{"Password", "s3cret"}, {"URL", "https://bank.example/?a=1&b=2"}});
+    ItemRecord card = MakeItem("Credit Card", "Visa & <Co>",
+                               {{"Password", "s3cret"}, {"URL", "https://bank.example/?a=1&b=2"}});
     card.m_bHasNextDue = 1;
     card.m_tNextDue = kNow + 40 * 86400;
     card.m_strDescription = QString::fromUtf8("two\r\nlines, \xE2\x82\xAC 5");
@@ -178,15 +183,18 @@ TEST_F(MainWindowTest, WindowMovesUseThePrimaryWorkAreaAndStoreNothing)
         int nCommand;
         WindowMove move;
     } moves[] = {
-        {ID_WINDOW_RIGHT_BOTTOM, WindowMove::RightBottom}, {ID_WINDOW_LEFT_BOTTOM, WindowMove::LeftBottom},
-        {ID_WINDOW_RIGHT_TOP, WindowMove::RightTop},       {ID_WINDOW_CENTER, WindowMove::Center},
+        {ID_WINDOW_RIGHT_BOTTOM, WindowMove::RightBottom},
+        {ID_WINDOW_LEFT_BOTTOM, WindowMove::LeftBottom},
+        {ID_WINDOW_RIGHT_TOP, WindowMove::RightTop},
+        {ID_WINDOW_CENTER, WindowMove::Center},
         {ID_WINDOW_LEFT_TOP, WindowMove::LeftTop},
     };
     for (const auto& m : moves)
     {
         const QRect before = dlg->frameGeometry();
         dlg->GetMenu().FindItem(m.nCommand)->trigger();
-        EXPECT_EQ(dlg->frameGeometry().topLeft(), MovedWindowPosition(m.move, area, before, origin)) << m.nCommand;
+        EXPECT_EQ(dlg->frameGeometry().topLeft(), MovedWindowPosition(m.move, area, before, origin))
+            << m.nCommand;
         EXPECT_EQ(dlg->frameGeometry().size(), before.size());
     }
     EXPECT_EQ(AppSettings().GetWindowPosition(), QPoint(37, 41));
@@ -198,8 +206,8 @@ TEST_F(MainWindowTest, TheShortcutCommandAsksFirst)
 {
     WriteDataFile({});
     auto dlg = Open();
-    const QString strShortcut = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + "/" +
-                                QString::fromLatin1(ShortcutFileName);
+    const QString strShortcut = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) +
+                                "/" + QString::fromLatin1(ShortcutFileName);
     QFile::remove(strShortcut);
 
     m_host.Answer(IDNO);
@@ -258,14 +266,16 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheIconNameAndVersion)
 {
     WriteDataFile({});
     auto dlg = Open();
-    m_host.Dialog([](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_ABOUTBOX);
-        EXPECT_EQ(d.windowTitle(), "About Quillkeeper");
-        EXPECT_EQ(d.Item<QLabel>(IDC_ABOUT_VERSION)->text(), "Quillkeeper Version 1.0");
-        EXPECT_FALSE(d.Item<QLabel>(IDC_ABOUT_OWNER)->text().isEmpty());
-        EXPECT_FALSE(d.Item<QLabel>(IDC_ABOUT_ICON)->pixmap().isNull());
-        Click(d, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_ABOUTBOX);
+            EXPECT_EQ(d.windowTitle(), "About Quillkeeper");
+            EXPECT_EQ(d.Item<QLabel>(IDC_ABOUT_VERSION)->text(), "Quillkeeper Version 1.0");
+            EXPECT_FALSE(d.Item<QLabel>(IDC_ABOUT_OWNER)->text().isEmpty());
+            EXPECT_FALSE(d.Item<QLabel>(IDC_ABOUT_ICON)->pixmap().isNull());
+            Click(d, IDOK);
+        });
     dlg->GetMenu().FindItem(ID_HELP_ABOUT)->trigger();
     EXPECT_TRUE(m_host.ScriptDone());
     dlg->close();

@@ -17,33 +17,36 @@ std::vector<ItemRecord> FindItems()
     ItemRecord withValue = MakeItem("Credit Card", "visa", {{"Password", "Tiger Lily"}});
     ItemRecord withDescription = MakeItem("Reminder", "call mum");
     withDescription.m_strDescription = "Ask about the TIGER";
-    return {MakeItem("Other", "Tiger food"), withValue, MakeItem("Reminder", "dentist"), withDescription,
-            MakeItem("Other", "zebra")};
+    return {MakeItem("Other", "Tiger food"), withValue, MakeItem("Reminder", "dentist"),
+            withDescription, MakeItem("Other", "zebra")};
 }
 
 // Runs the find dialog with that keyword, or cancels it when keyword is null.
 void ScriptFind(CScriptedHost& host, const char* keyword)
 {
-    host.Dialog([keyword](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_FIND);
-        auto* box = d.Item<QLineEdit>(IDC_KEYWORD);
-        EXPECT_TRUE(box->text().isEmpty()); // a new dialog every time
-        EXPECT_EQ(d.focusWidget(), box);
-        if (!keyword)
+    host.Dialog(
+        [keyword](CDialog& d)
         {
-            Click(d, IDCANCEL);
-            return;
-        }
-        QTest::keyClicks(box, QString::fromUtf8(keyword));
-        Click(d, IDOK);
-    });
+            EXPECT_EQ(d.GetTemplateId(), IDD_FIND);
+            auto* box = d.Item<QLineEdit>(IDC_KEYWORD);
+            EXPECT_TRUE(box->text().isEmpty()); // a new dialog every time
+            EXPECT_EQ(d.focusWidget(), box);
+            if (!keyword)
+            {
+                Click(d, IDCANCEL);
+                return;
+            }
+            QTest::keyClicks(box, QString::fromUtf8(keyword));
+            Click(d, IDOK);
+        });
 }
 
 void ClickHeader(CQuillkeeperDlg& dlg, int nColumn)
 {
     QHeaderView* header = dlg.m_listItems->header();
     const int x = header->sectionViewportPosition(nColumn) + header->sectionSize(nColumn) / 2;
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(x, header->height() / 2));
 }
 
 QStringList Summaries(const ItemStore& store)
@@ -144,11 +147,11 @@ TEST_F(MainWindowTest, HeaderClicksSortTheStoreWithTwoIndependentToggles)
     // code units; "Ä" (U+00C4) is above every ASCII letter. Equal categories (the two reminders) may come either way,
     // so their summaries are compared as a set below.
     const Step steps[] = {
-        {1, {"_under", "Apple", "banana", "cherry", "Zed"}},  // summary ascending; "_" before "A"
-        {0, {"Apple", "cherry", "?", "?", "Zed"}},            // category ascending
-        {1, {"Zed", "cherry", "banana", "Apple", "_under"}},  // summary descending
-        {0, {"Zed", "?", "?", "cherry", "Apple"}},            // category descending
-        {0, {"Apple", "cherry", "?", "?", "Zed"}},            // and ascending again
+        {1, {"_under", "Apple", "banana", "cherry", "Zed"}}, // summary ascending; "_" before "A"
+        {0, {"Apple", "cherry", "?", "?", "Zed"}},           // category ascending
+        {1, {"Zed", "cherry", "banana", "Apple", "_under"}}, // summary descending
+        {0, {"Zed", "?", "?", "cherry", "Apple"}},           // category descending
+        {0, {"Apple", "cherry", "?", "?", "Zed"}},           // and ascending again
     };
     for (const Step& step : steps)
     {
@@ -157,7 +160,8 @@ TEST_F(MainWindowTest, HeaderClicksSortTheStoreWithTwoIndependentToggles)
         for (int i = 0; i < got.size(); ++i)
         {
             if (step.summaries[i] == "?")
-                EXPECT_TRUE(got[i] == "banana" || got[i] == "_under") << got.join(',').toStdString();
+                EXPECT_TRUE(got[i] == "banana" || got[i] == "_under")
+                    << got.join(',').toStdString();
             else
                 EXPECT_EQ(got[i], step.summaries[i]) << got.join(',').toStdString();
         }
@@ -199,16 +203,19 @@ TEST_F(MainWindowTest, SortingAnEmptyStoreKeepsItsToggle)
 
 TEST_F(MainWindowTest, TheCategoryEditorReplacesTheNamesAndLeavesTheItems)
 {
-    WriteDataFile({MakeItem("Credit Card", "card"), MakeItem("Reminder", "call"), MakeItem("Other", "misc")});
+    WriteDataFile(
+        {MakeItem("Credit Card", "card"), MakeItem("Reminder", "call"), MakeItem("Other", "misc")});
     auto dlg = Open();
     ScriptFind(m_host, "card");
     dlg->OnFind();
 
     // Cancel changes nothing, even after typing.
-    m_host.Dialog([](CDialog& d) {
-        d.Item<QLineEdit>(IDC_NAME1)->setText("Changed");
-        Click(d, IDCANCEL);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            d.Item<QLineEdit>(IDC_NAME1)->setText("Changed");
+            Click(d, IDCANCEL);
+        });
     dlg->OnEditCategory();
     EXPECT_EQ(dlg->GetStore().GetCategoryCount(), 5);
     EXPECT_EQ(SelectorEntries(*dlg).last(), "(Found Items)");
@@ -216,21 +223,25 @@ TEST_F(MainWindowTest, TheCategoryEditorReplacesTheNamesAndLeavesTheItems)
 
     // Five names in boxes 1 to 5; clearing box 3 moves "Reminder" and "Other" up one place,
     // and a name typed into box 8 comes last.
-    m_host.Dialog([](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_CATEGORY);
-        EXPECT_EQ(d.focusWidget(), d.GetDlgItem(IDC_NAME1));
-        QStringList shown;
-        for (int nId : {IDC_NAME1, IDC_NAME2, IDC_NAME3, IDC_NAME4, IDC_NAME5, IDC_NAME6, IDC_NAME7, IDC_NAME8})
-            shown << d.Item<QLineEdit>(nId)->text();
-        EXPECT_EQ(shown, QStringList({"Username & Password", "Periodical Chores", "Credit Card", "Reminder", "Other",
-                                      "", "", ""}));
-        d.Item<QLineEdit>(IDC_NAME3)->clear();
-        d.Item<QLineEdit>(IDC_NAME8)->setText(" Spaced ");
-        Click(d, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_CATEGORY);
+            EXPECT_EQ(d.focusWidget(), d.GetDlgItem(IDC_NAME1));
+            QStringList shown;
+            for (int nId : {IDC_NAME1, IDC_NAME2, IDC_NAME3, IDC_NAME4, IDC_NAME5, IDC_NAME6,
+                            IDC_NAME7, IDC_NAME8})
+                shown << d.Item<QLineEdit>(nId)->text();
+            EXPECT_EQ(shown, QStringList({"Username & Password", "Periodical Chores", "Credit Card",
+                                          "Reminder", "Other", "", "", ""}));
+            d.Item<QLineEdit>(IDC_NAME3)->clear();
+            d.Item<QLineEdit>(IDC_NAME8)->setText(" Spaced ");
+            Click(d, IDOK);
+        });
     dlg->GetMenu().FindItem(ID_EDIT_CATEGORY)->trigger();
-    EXPECT_EQ(SelectorEntries(*dlg), QStringList({"All", "- Username & Password", "- Periodical Chores",
-                                                  "- Reminder", "- Other", "-  Spaced ", "(Deleted Items)"}));
+    EXPECT_EQ(SelectorEntries(*dlg),
+              QStringList({"All", "- Username & Password", "- Periodical Chores", "- Reminder",
+                           "- Other", "-  Spaced ", "(Deleted Items)"}));
     EXPECT_EQ(dlg->m_cbCategory->currentIndex(), 0);
     // The card's category is gone: light blue dot; the others moved up an image.
     EXPECT_EQ(Rows(*dlg), QStringList({"Credit Card|card|0", "Reminder|call|2", "Other|misc|3"}));

@@ -31,19 +31,23 @@ TEST_F(MainWindowTest, AButtonMnemonicPressesTheButtonAheadOfTheMenu)
     list->setFocus();
 
     // Alt+E with a row selected: the "&Edit..." button, at the first press, not the Edit menu.
-    m_host.Dialog([](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
-        Click(d, IDCANCEL);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
+            Click(d, IDCANCEL);
+        });
     QTest::keyClick(list, Qt::Key_E, Qt::AltModifier);
     QTRY_VERIFY(m_host.ScriptDone());
     EXPECT_EQ(TakeOpenMenu(), "");
 
     // Alt+A: the "&Add..." button.
-    m_host.Dialog([](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
-        Click(d, IDCANCEL);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
+            Click(d, IDCANCEL);
+        });
     QTest::keyClick(list, Qt::Key_A, Qt::AltModifier);
     QTRY_VERIFY(m_host.ScriptDone());
 

@@ -12,7 +12,8 @@ std::vector<ItemRecord> ViewItems()
     ItemRecord due = MakeItem("Other", "due tomorrow");
     due.m_bHasNextDue = 1;
     due.m_tNextDue = kNow + 86400;
-    return {MakeItem("Credit Card", "card"), MakeItem("Gone", "orphan"), MakeItem("Reminder", "call"), due,
+    return {MakeItem("Credit Card", "card"), MakeItem("Gone", "orphan"),
+            MakeItem("Reminder", "call"),    due,
             MakeItem("Reminder", "dentist"), MakeItem("%s %d", "percent")};
 }
 
@@ -33,8 +34,8 @@ TEST_F(MainWindowTest, EachViewListsItsItemsWithTheirImages)
     };
     const Case cases[] = {
         {0,
-         {"Credit Card|card|2", "Gone|orphan|0", "Reminder|call|3", "Other|due tomorrow|9", "Reminder|dentist|8",
-          "%s %d|percent|0"}},
+         {"Credit Card|card|2", "Gone|orphan|0", "Reminder|call|3", "Other|due tomorrow|9",
+          "Reminder|dentist|8", "%s %d|percent|0"}},
         {1, {}},
         {3, {"Credit Card|card|2"}},
         {4, {"Reminder|call|3", "Reminder|dentist|8"}},
@@ -75,8 +76,8 @@ TEST_F(MainWindowTest, TheDeleteLabelFollowsTheFirstSelectedRowAndOnlyItIsMarked
     auto dlg = Open();
     CtrlClickRows(*dlg, {2, 3}); // rows 0, 2 and 3 selected
     dlg->OnDelete();
-    EXPECT_EQ(Rows(*dlg).mid(0, 4),
-              QStringList({"Credit Card|card|8", "Gone|orphan|0", "Reminder|call|3", "Other|due tomorrow|9"}));
+    EXPECT_EQ(Rows(*dlg).mid(0, 4), QStringList({"Credit Card|card|8", "Gone|orphan|0",
+                                                 "Reminder|call|3", "Other|due tomorrow|9"}));
     EXPECT_EQ(dlg->Item<QAbstractButton>(IDC_DELETE)->text(), "Un&delete");
     // Clicking row 2 alone: its label; an empty part of the list deselects all.
     ClickRow(*dlg, 2);
@@ -99,8 +100,10 @@ TEST_F(MainWindowTest, AddSelectsTheNewRowOnlyWhereTheViewShowsIt)
     WriteDataFile(ViewItems());
     m_host.Answer(IDOK); // the item due tomorrow, at start
     auto dlg = Open();
-    auto typeSummary = [](const char* summary) {
-        return [summary](CDialog& d) {
+    auto typeSummary = [](const char* summary)
+    {
+        return [summary](CDialog& d)
+        {
             d.Item<QLineEdit>(IDC_SUMMARY)->setText(summary);
             Click(d, IDOK);
         };
@@ -145,12 +148,14 @@ TEST_F(MainWindowTest, EditKeepsTheRowInPlaceAndTheDeletedMark)
     dlg->OnDelete();
     CtrlClickRows(*dlg, {0}); // rows 0 and 1: the first is "call"
 
-    m_host.Dialog([](CDialog& d) {
-        auto& e = static_cast<CEditItemDlg&>(d);
-        EXPECT_EQ(e.Item<QLineEdit>(IDC_SUMMARY)->text(), "call");
-        e.m_cbCategory->setCurrentIndex(2); // "Credit Card"
-        Click(e, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            EXPECT_EQ(e.Item<QLineEdit>(IDC_SUMMARY)->text(), "call");
+            e.m_cbCategory->setCurrentIndex(2); // "Credit Card"
+            Click(e, IDOK);
+        });
     emit dlg->m_listItems->doubleClicked(dlg->GetListModel().index(1, 0));
     EXPECT_EQ(Rows(*dlg), QStringList({"Credit Card|call|2", "Reminder|dentist|8"}));
     EXPECT_EQ(dlg->GetStore().GetItem(2).m_fields.size(), 5u);

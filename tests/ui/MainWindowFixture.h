@@ -12,8 +12,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>

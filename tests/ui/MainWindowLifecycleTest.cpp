@@ -21,10 +21,12 @@ const char* const kSaveQuestion = "Would you like to save the changes?";
 TEST_F(MainWindowTest, FirstStartAsksAboutTheShortcutBeforeTheWindowAndOpensTheStockContent)
 {
     bool bWindowShown = true;
-    m_host.AnswerWith([&](const MessageBoxRequest& r) {
-        bWindowShown = QApplication::activeWindow() != nullptr || r.pParent != nullptr;
-        return IDNO;
-    });
+    m_host.AnswerWith(
+        [&](const MessageBoxRequest& r)
+        {
+            bWindowShown = QApplication::activeWindow() != nullptr || r.pParent != nullptr;
+            return IDNO;
+        });
     auto dlg = std::make_unique<CQuillkeeperDlg>();
     ASSERT_EQ(m_host.AskedSoFar().size(), 1u);
     const MessageBoxRequest& asked = m_host.AskedSoFar()[0].box;
@@ -37,23 +39,24 @@ TEST_F(MainWindowTest, FirstStartAsksAboutTheShortcutBeforeTheWindowAndOpensTheS
     ASSERT_TRUE(dlg->Create());
     dlg->show();
     EXPECT_EQ(SelectorEntries(*dlg),
-              QStringList({"All", "- Username & Password", "- Periodical Chores", "- Credit Card", "- Reminder",
-                           "- Other", "(Deleted Items)"}));
+              QStringList({"All", "- Username & Password", "- Periodical Chores", "- Credit Card",
+                           "- Reminder", "- Other", "(Deleted Items)"}));
     EXPECT_TRUE(Rows(*dlg).isEmpty());
     EXPECT_EQ(dlg->GetPreviewAddress(), "about:blank");
-    for (int nId : {ID_EDIT_EDIT, ID_EDIT_DELETE, ID_EDIT_DUPLICATE, ID_FILE_PRINT_SELECTED, ID_FILE_SAVE,
-                    ID_FILE_REVERT, ID_TOOLS_TEXT_ME})
+    for (int nId : {ID_EDIT_EDIT, ID_EDIT_DELETE, ID_EDIT_DUPLICATE, ID_FILE_PRINT_SELECTED,
+                    ID_FILE_SAVE, ID_FILE_REVERT, ID_TOOLS_TEXT_ME})
         EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
     // Every other command works from the start.
-    for (int nId : {ID_EDIT_ADD, ID_TOOLS_CHECK_NEXT_DUE, ID_APP_EXIT, ID_TOOLS_FIND, ID_EDIT_CATEGORY, ID_EXPORT_HTML,
-                    ID_EXPORT_TEXT, ID_WINDOW_CENTER, ID_WINDOW_SHORTCUT, ID_HELP_ONLINE, ID_HELP_ABOUT,
-                    ID_OPTIONS_TEXT_ME, ID_OPTIONS_SECURITY, ID_OPTIONS_OTHER})
+    for (int nId :
+         {ID_EDIT_ADD, ID_TOOLS_CHECK_NEXT_DUE, ID_APP_EXIT, ID_TOOLS_FIND, ID_EDIT_CATEGORY,
+          ID_EXPORT_HTML, ID_EXPORT_TEXT, ID_WINDOW_CENTER, ID_WINDOW_SHORTCUT, ID_HELP_ONLINE,
+          ID_HELP_ABOUT, ID_OPTIONS_TEXT_ME, ID_OPTIONS_SECURITY, ID_OPTIONS_OTHER})
         EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
     for (int nId : {IDC_EDIT, IDC_DELETE, IDC_TEXT_ME})
         EXPECT_FALSE(ButtonEnabled(*dlg, nId)) << nId;
     EXPECT_EQ(dlg->Item<QAbstractButton>(IDC_DELETE)->text(), "&Delete");
-    for (int nId : {ID_EDIT_ADD, ID_FILE_SAVE, ID_TOOLS_FIND, ID_EDIT_CATEGORY, ID_TOOLS_TEXT_ME, ID_EDIT_EDIT,
-                    ID_FILE_PRINT_SELECTED, ID_EDIT_DELETE})
+    for (int nId : {ID_EDIT_ADD, ID_FILE_SAVE, ID_TOOLS_FIND, ID_EDIT_CATEGORY, ID_TOOLS_TEXT_ME,
+                    ID_EDIT_EDIT, ID_FILE_PRINT_SELECTED, ID_EDIT_DELETE})
         EXPECT_FALSE(dlg->GetMenu().FindItem(nId)->icon().isNull()) << nId;
     EXPECT_TRUE(dlg->GetMenu().FindItem(ID_FILE_REVERT)->icon().isNull());
     EXPECT_FALSE(dlg->windowIcon().isNull());
@@ -87,11 +90,13 @@ TEST_F(MainWindowTest, KeysOfTheWindowEditAndDeleteWhateverHasTheFocusAndEscDoes
     CtrlClickRows(*dlg, {1});
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
     {
-        m_host.Dialog([](CDialog& d) {
-            EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
-            EXPECT_EQ(d.Item<QLineEdit>(IDC_SUMMARY)->text(), "first");
-            Click(d, IDCANCEL);
-        });
+        m_host.Dialog(
+            [](CDialog& d)
+            {
+                EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
+                EXPECT_EQ(d.Item<QLineEdit>(IDC_SUMMARY)->text(), "first");
+                Click(d, IDCANCEL);
+            });
         QTest::keyClick(add, key);
         EXPECT_TRUE(m_host.ScriptDone());
     }
@@ -148,7 +153,8 @@ TEST_F(MainWindowTest, AFailedSaveSaysWhyAndKeepsTheWindowAndTheChanges)
     m_host.Answer(IDOK);
     dlg->OnSave();
     ASSERT_EQ(m_host.MessageTexts().size(), 1u);
-    EXPECT_TRUE(m_host.MessageTexts()[0].contains(DataPath())) << m_host.MessageTexts()[0].toStdString();
+    EXPECT_TRUE(m_host.MessageTexts()[0].contains(DataPath()))
+        << m_host.MessageTexts()[0].toStdString();
     EXPECT_TRUE(dlg->IsModified());
     EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(ID_FILE_REVERT));
 
@@ -334,7 +340,8 @@ TEST_F(MainWindowTest, ASecondCopySaysSoAndReadsNothing)
 TEST_F(MainWindowTest, ATerminationSignalKeepsUnsavedChangesAsideAndAsksNothing)
 {
     WriteDataFile({MakeItem("Reminder", "saved")});
-    const QByteArray before = [this] {
+    const QByteArray before = [this]
+    {
         QFile f(DataPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();

@@ -136,7 +136,8 @@ TEST_F(MainWindowTest, ALargeSelectionShowsInPartsAndPrintsWhole)
     const int nItems = CQuillkeeperDlg::kPreviewPartItems + 50;
     std::vector<ItemRecord> items;
     for (int i = 0; i < nItems; ++i)
-        items.push_back(MakeItem("Other", QStringLiteral("item %1").arg(i), {{"Password", "hunter2"}}));
+        items.push_back(
+            MakeItem("Other", QStringLiteral("item %1").arg(i), {{"Password", "hunter2"}}));
     WriteDataFile(items);
     auto dlg = Open();
     const int nWrites = dlg->GetPreviewWriteCount();

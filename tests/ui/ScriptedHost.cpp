@@ -37,7 +37,8 @@ CScriptedHost::CScriptedHost() : m_install(*this) {}
 
 CScriptedHost::~CScriptedHost()
 {
-    EXPECT_TRUE(m_script.empty()) << m_script.size() << " scripted answer(s) never asked for, next a "
+    EXPECT_TRUE(m_script.empty()) << m_script.size()
+                                  << " scripted answer(s) never asked for, next a "
                                   << KindName(m_script.front().kind);
 }
 
@@ -107,7 +108,8 @@ bool CScriptedHost::Next(Kind kind, const QString& strWhat, Step& step)
     {
         ADD_FAILURE() << "unexpected " << KindName(kind) << ": " << strWhat.toStdString()
                       << (m_script.empty() ? " (script ended)"
-                                           : std::string(" (script expects a ") + KindName(m_script.front().kind) + ")");
+                                           : std::string(" (script expects a ") +
+                                                 KindName(m_script.front().kind) + ")");
         return false;
     }
     step = std::move(m_script.front());
@@ -142,7 +144,9 @@ int CScriptedHost::ShowMessageBox(const MessageBoxRequest& request)
     m_asked.push_back(a);
     Step step;
     if (!Next(Kind::MessageBox, request.strText, step))
-        return request.buttons == MsgButtons::YesNo ? IDNO : request.buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
+        return request.buttons == MsgButtons::YesNo ? IDNO
+               : request.buttons == MsgButtons::Ok  ? IDOK
+                                                    : IDCANCEL;
     return step.box(request);
 }
 

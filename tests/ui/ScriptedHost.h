@@ -29,12 +29,12 @@ public:
     {
         explicit Asked(Kind k) : kind(k) {}
         Kind kind;
-        int nDialogId = 0;         // Dialog
-        MessageBoxRequest box;     // MessageBox
-        FileDialogRequest file;    // Folder, SaveFile
-        QString strDocumentHtml;   // PrintPreview: the document's HTML
-        QString strDocumentText;   // PrintPreview: its plain text
-        QUrl url;                  // OpenUrl
+        int nDialogId = 0;       // Dialog
+        MessageBoxRequest box;   // MessageBox
+        FileDialogRequest file;  // Folder, SaveFile
+        QString strDocumentHtml; // PrintPreview: the document's HTML
+        QString strDocumentText; // PrintPreview: its plain text
+        QUrl url;                // OpenUrl
     };
 
     CScriptedHost();
@@ -54,7 +54,11 @@ public:
     // The texts of the message boxes asked so far.
     std::vector<QString> MessageTexts() const;
     bool ScriptDone() const { return m_script.empty(); }
-    void Clear() { m_asked.clear(); m_script.clear(); }
+    void Clear()
+    {
+        m_asked.clear();
+        m_script.clear();
+    }
 
     int RunDialog(CDialog& dlg) override;
     int ShowMessageBox(const MessageBoxRequest& request) override;

@@ -42,41 +42,47 @@ void WriteStore(const QString& strPath, const char* summary, const char* answer)
 // Script steps for the question dialog: type an answer and press OK, or give up with Esc.
 void TypeAnswer(CScriptedHost& host, const QString& answer)
 {
-    host.Dialog([answer](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
-        EXPECT_EQ(d.Item<QLabel>(IDC_QUESTION)->text(), "Drink?");
-        EXPECT_TRUE(d.Item<QLineEdit>(IDC_ANSWER)->text().isEmpty());
-        EXPECT_EQ(d.Item<QLineEdit>(IDC_ANSWER)->echoMode(), QLineEdit::Password);
-        d.Item<QLineEdit>(IDC_ANSWER)->setText(answer);
-        Click(d, IDOK);
-    });
+    host.Dialog(
+        [answer](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
+            EXPECT_EQ(d.Item<QLabel>(IDC_QUESTION)->text(), "Drink?");
+            EXPECT_TRUE(d.Item<QLineEdit>(IDC_ANSWER)->text().isEmpty());
+            EXPECT_EQ(d.Item<QLineEdit>(IDC_ANSWER)->echoMode(), QLineEdit::Password);
+            d.Item<QLineEdit>(IDC_ANSWER)->setText(answer);
+            Click(d, IDOK);
+        });
 }
 
 void GiveUp(CScriptedHost& host)
 {
-    host.Dialog([](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
-        QTest::keyClick(d.GetDlgItem(IDC_ANSWER), Qt::Key_Escape);
-    });
+    host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
+            QTest::keyClick(d.GetDlgItem(IDC_ANSWER), Qt::Key_Escape);
+        });
 }
 
 // The Other Options dialog: either cancelled, or confirmed after choosing "the folder that I
 // like" (picked with "..." when folder is not empty) and the launch box.
 void OtherOptions(CScriptedHost& host, bool bOk, const QString& folder = {}, bool bStartup = false)
 {
-    host.Dialog([bOk, folder, bStartup](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_OTHER_OPTIONS);
-        if (!bOk)
+    host.Dialog(
+        [bOk, folder, bStartup](CDialog& d)
         {
-            Click(d, IDCANCEL);
-            return;
-        }
-        d.Item<QRadioButton>(IDC_LOCATION_CHOSEN)->setChecked(true);
-        d.Item<QCheckBox>(IDC_STARTUP)->setChecked(bStartup);
-        if (!folder.isEmpty())
-            Click(d, IDC_BROWSE);
-        Click(d, IDOK);
-    });
+            EXPECT_EQ(d.GetTemplateId(), IDD_OTHER_OPTIONS);
+            if (!bOk)
+            {
+                Click(d, IDCANCEL);
+                return;
+            }
+            d.Item<QRadioButton>(IDC_LOCATION_CHOSEN)->setChecked(true);
+            d.Item<QCheckBox>(IDC_STARTUP)->setChecked(bStartup);
+            if (!folder.isEmpty())
+                Click(d, IDC_BROWSE);
+            Click(d, IDOK);
+        });
     if (bOk && !folder.isEmpty())
         host.Folder(folder);
 }
@@ -175,26 +181,32 @@ TEST_F(MainWindowTest, TheSecurityOptionSetsTheProtectionForTheNextOpen)
     auto dlg = Open();
 
     // Cancel changes nothing.
-    m_host.Dialog([](CDialog& d) {
-        d.Item<QAbstractButton>(IDC_ENABLE_SECURITY)->setChecked(true);
-        Click(d, IDCANCEL);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            d.Item<QAbstractButton>(IDC_ENABLE_SECURITY)->setChecked(true);
+            Click(d, IDCANCEL);
+        });
     dlg->GetMenu().FindItem(ID_OPTIONS_SECURITY)->trigger();
     EXPECT_EQ(dlg->GetStore().m_bSecurityEnabled, 0);
     EXPECT_FALSE(dlg->IsModified());
 
     // OK takes the values as typed and counts as a change.
-    m_host.Dialog([](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY_OPTION);
-        EXPECT_EQ(d.Item<QAbstractButton>(IDC_ENABLE_SECURITY)->text(), "Enable Security Question ");
-        EXPECT_EQ(d.Item<QPlainTextEdit>(IDC_SECURITY_QUESTION)->toPlainText(), "What is your favorite drink?");
-        EXPECT_EQ(d.Item<QLineEdit>(IDC_ANSWER)->echoMode(), QLineEdit::Password);
-        Click(d, IDC_ENABLE_SECURITY);
-        d.Item<QPlainTextEdit>(IDC_SECURITY_QUESTION)->setPlainText("Drink?");
-        d.Item<QPlainTextEdit>(IDC_SECURITY_QUESTION)->document()->setModified(true);
-        d.Item<QLineEdit>(IDC_ANSWER)->setText("tea");
-        Click(d, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY_OPTION);
+            EXPECT_EQ(d.Item<QAbstractButton>(IDC_ENABLE_SECURITY)->text(),
+                      "Enable Security Question ");
+            EXPECT_EQ(d.Item<QPlainTextEdit>(IDC_SECURITY_QUESTION)->toPlainText(),
+                      "What is your favorite drink?");
+            EXPECT_EQ(d.Item<QLineEdit>(IDC_ANSWER)->echoMode(), QLineEdit::Password);
+            Click(d, IDC_ENABLE_SECURITY);
+            d.Item<QPlainTextEdit>(IDC_SECURITY_QUESTION)->setPlainText("Drink?");
+            d.Item<QPlainTextEdit>(IDC_SECURITY_QUESTION)->document()->setModified(true);
+            d.Item<QLineEdit>(IDC_ANSWER)->setText("tea");
+            Click(d, IDOK);
+        });
     dlg->OnSecurityOption();
     EXPECT_EQ(dlg->GetStore().m_bSecurityEnabled, 1);
     EXPECT_EQ(dlg->GetStore().m_strSecurityQuestion, "Drink?");
@@ -210,21 +222,25 @@ TEST_F(MainWindowTest, TheSecurityOptionSetsTheProtectionForTheNextOpen)
     EXPECT_TRUE(m_host.AskedSoFar().empty());
 
     // Saved: the next start asks.
-    m_host.Dialog([](CDialog& d) {
-        Click(d, IDC_ENABLE_SECURITY);
-        d.Item<QLineEdit>(IDC_ANSWER)->setText("tea");
-        Click(d, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            Click(d, IDC_ENABLE_SECURITY);
+            d.Item<QLineEdit>(IDC_ANSWER)->setText("tea");
+            Click(d, IDOK);
+        });
     dlg->OnSecurityOption();
     dlg->OnSave();
     dlg->close();
     dlg.reset();
     m_host.Clear();
-    m_host.Dialog([](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
-        d.Item<QLineEdit>(IDC_ANSWER)->setText("TEA");
-        Click(d, IDOK);
-    });
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
+            d.Item<QLineEdit>(IDC_ANSWER)->setText("TEA");
+            Click(d, IDOK);
+        });
     dlg = Open();
     EXPECT_TRUE(m_host.ScriptDone());
     EXPECT_EQ(Rows(*dlg).size(), 1);
@@ -255,12 +271,14 @@ TEST_F(MainWindowTest, OtherOptionsOnTheSameFileKeepsTheStoreAndStillStoresTheSe
     // A cancelled picker leaves the folder as it was; it opened at that folder.
     m_host.Clear();
     const QString folder = m_dir.path();
-    m_host.Dialog([folder](CDialog& d) {
-        EXPECT_TRUE(d.Item<QLineEdit>(IDC_DATA_PATH)->isReadOnly());
-        Click(d, IDC_BROWSE);
-        EXPECT_EQ(d.Item<QLineEdit>(IDC_DATA_PATH)->text(), folder);
-        Click(d, IDCANCEL);
-    });
+    m_host.Dialog(
+        [folder](CDialog& d)
+        {
+            EXPECT_TRUE(d.Item<QLineEdit>(IDC_DATA_PATH)->isReadOnly());
+            Click(d, IDC_BROWSE);
+            EXPECT_EQ(d.Item<QLineEdit>(IDC_DATA_PATH)->text(), folder);
+            Click(d, IDCANCEL);
+        });
     m_host.Folder(QString());
     dlg->OnOtherOptions();
     ASSERT_EQ(m_host.AskedSoFar().size(), 2u);
@@ -403,11 +421,13 @@ TEST_F(MainWindowTest, ATerminationSignalDuringTheQuestionEndsWithoutOtherOption
 {
     WriteStore(DataPath(), "secret", "tea");
     CQuillkeeperDlg dlg;
-    m_host.Dialog([&dlg](CDialog& d) {
-        EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
-        dlg.OnEndSession(); // gives the question up, as a log-out would
-        EXPECT_TRUE(d.HasEnded());
-    });
+    m_host.Dialog(
+        [&dlg](CDialog& d)
+        {
+            EXPECT_EQ(d.GetTemplateId(), IDD_SECURITY);
+            dlg.OnEndSession(); // gives the question up, as a log-out would
+            EXPECT_TRUE(d.HasEnded());
+        });
     EXPECT_FALSE(dlg.Create());
     EXPECT_TRUE(dlg.HasEnded());
     EXPECT_TRUE(m_host.ScriptDone());

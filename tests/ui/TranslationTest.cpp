@@ -1,8 +1,8 @@
 // A catalogue for the user's language, put where the program looks for one, changes the texts
 // of a dialog built from its template.
-#include "res/Resource.h"
-#include "app/Translations.h"
 #include "app/AppInfo.h"
+#include "app/Translations.h"
+#include "res/Resource.h"
 #include "ui/FindDlg.h"
 
 #include <QCoreApplication>
