@@ -43,7 +43,7 @@ QMenuBar* CCommandMenu::Load(int nMenuId, QWidget* pParent,
     m_pBar = new QMenuBar(pParent);
     m_pBar->setNativeMenuBar(false);
     // A command's exception is reported over the window: Qt's loop cannot carry it.
-    const std::function<void(int)> guarded = [pParent, onCommand = std::move(onCommand)](int nId)
+    const std::function<void(int)> guarded = [pParent, onCommand](int nId)
     { RunReported(pParent, [&] { onCommand(nId); }); };
     const MenuTemplate& menu = GetMenuTemplate(nMenuId);
     for (const MenuEntry& popup : menu.popups)
