@@ -10,6 +10,8 @@ function(qk_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  # Helpers one test folder shares with another: "tests/<folder>/<header>".
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   if(NOT T_GUI)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()

@@ -376,11 +376,6 @@ CHttpSender& CurrentHttpSender()
     return g_pInstalledSender ? *g_pInstalledSender : realSender;
 }
 
-void SetHttpSender(CHttpSender* pSender)
-{
-    g_pInstalledSender = pSender;
-}
-
 CScopedHttpSender::CScopedHttpSender(CHttpSender& sender) : m_pPrevious(g_pInstalledSender)
 {
     g_pInstalledSender = &sender;

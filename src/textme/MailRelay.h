@@ -73,8 +73,6 @@ private:
 
 // The sender the program uses: the real one unless a test installed another.
 CHttpSender& CurrentHttpSender();
-// Installs a sender (not owned); nullptr restores the real one.
-void SetHttpSender(CHttpSender* pSender);
 
 // Installs a sender for the life of the object, then restores the previous one.
 class CScopedHttpSender

@@ -1,3 +1,4 @@
+#include "StoreExpect.h"
 #include "TempDir.h"
 #include "store/FolderSync.h"
 #include "store/ItemStore.h"
@@ -104,14 +105,7 @@ ItemStore PreviousStore(const QString& path)
 void ExpectSamePersisted(const ItemStore& a, const ItemStore& b)
 {
     EXPECT_EQ(a.m_items, b.m_items);
-    EXPECT_EQ(a.m_categories, b.m_categories);
-    EXPECT_EQ(a.m_nTextMeMode, b.m_nTextMeMode);
-    EXPECT_EQ(a.m_strEmail, b.m_strEmail);
-    EXPECT_EQ(a.m_strPhoneNumber, b.m_strPhoneNumber);
-    EXPECT_EQ(a.m_strCarrierSuffix, b.m_strCarrierSuffix);
-    EXPECT_EQ(a.m_strSecurityQuestion, b.m_strSecurityQuestion);
-    EXPECT_EQ(a.m_strSecurityAnswer, b.m_strSecurityAnswer);
-    EXPECT_EQ(a.m_bSecurityEnabled, b.m_bSecurityEnabled);
+    ExpectSameAfterItems(a, b);
 }
 
 // The error a load raises; fails the test when it loads. With no bytes, loads the file.

@@ -2,6 +2,7 @@
 // what it holds must give its bytes again. Files in use were written the same way, so any
 // change to how a text, a time or a count is written or scrambled shows here.
 
+#include "StoreExpect.h"
 #include "TempDir.h"
 #include "store/ItemStore.h"
 
@@ -109,14 +110,7 @@ void ExpectSampleContent(const ItemStore& got)
     ASSERT_EQ(got.GetItemCount(), want.GetItemCount());
     for (int i = 0; i < want.GetItemCount(); ++i)
         ExpectSampleItem(got.GetItem(i), want.GetItem(i), i);
-    EXPECT_EQ(got.m_categories, want.m_categories);
-    EXPECT_EQ(got.m_nTextMeMode, want.m_nTextMeMode);
-    EXPECT_EQ(got.m_strEmail, want.m_strEmail);
-    EXPECT_EQ(got.m_strPhoneNumber, want.m_strPhoneNumber);
-    EXPECT_EQ(got.m_strCarrierSuffix, want.m_strCarrierSuffix);
-    EXPECT_EQ(got.m_strSecurityQuestion, want.m_strSecurityQuestion);
-    EXPECT_EQ(got.m_strSecurityAnswer, want.m_strSecurityAnswer);
-    EXPECT_EQ(got.m_bSecurityEnabled, want.m_bSecurityEnabled);
+    ExpectSameAfterItems(got, want);
 }
 } // namespace
 

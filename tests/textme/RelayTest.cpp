@@ -1,5 +1,6 @@
 // The relay request against a real relay on the loopback interface that keeps the raw bytes
 // it was sent.
+#include "LoopbackServer.h"
 #include "textme/MailRelay.h"
 #include "textme/RelayRequest.h"
 #include "textme/TextMeMessage.h"
@@ -284,37 +285,21 @@ private:
 // The relay over HTTPS with a certificate of the test's own.
 struct CTlsRelay
 {
-    httplib::SSLServer server;
-    std::thread thread;
+    CLoopbackServer<httplib::SSLServer> relay;
     std::atomic<int> nRequests{0};
 
     explicit CTlsRelay(const CTestCertificate& certificate)
-        : server(certificate.Cert(), certificate.Key())
+        : relay(certificate.Cert(), certificate.Key())
     {
-        server.Post(RelayPath,
-                    [this](const httplib::Request&, httplib::Response& res)
-                    {
-                        ++nRequests;
-                        res.set_content("OK", "text/plain");
-                    });
+        relay.server.Post(RelayPath,
+                          [this](const httplib::Request&, httplib::Response& res)
+                          {
+                              ++nRequests;
+                              res.set_content("OK", "text/plain");
+                          });
     }
     // The port, or 0 when none could be bound.
-    int Start()
-    {
-        const int nPort = server.is_valid() ? server.bind_to_any_port("127.0.0.1") : -1;
-        if (nPort <= 0)
-            return 0;
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
-        return nPort;
-    }
-    ~CTlsRelay()
-    {
-        server.stop();
-        if (thread.joinable())
-            thread.join();
-    }
+    int Start() { return relay.Start(); }
 };
 
 // A port whose connections are never accepted and whose queue is full: a further connect

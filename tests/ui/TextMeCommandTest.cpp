@@ -1,6 +1,7 @@
 // Text Me through the main window: the option dialog, the recipient rule, the confirmation and
 // the send, against a scripted sender and against a loopback relay.
 #include "MainWindowFixture.h"
+#include "tests/textme/LoopbackServer.h"
 
 #include "ui/TextMeOptionDlg.h"
 
@@ -86,30 +87,7 @@ public:
 };
 
 // A relay on this machine, served on a thread of its own until the object goes.
-struct CLoopbackRelay
-{
-    httplib::Server server;
-    std::thread thread;
-
-    // The port, or 0 when none could be bound.
-    int Start()
-    {
-        const int nPort = server.bind_to_any_port("127.0.0.1");
-        if (nPort <= 0)
-            return 0;
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // stop() is lost on a server that has not begun to listen.
-        while (!server.is_running())
-            std::this_thread::sleep_for(1ms);
-        return nPort;
-    }
-    ~CLoopbackRelay()
-    {
-        server.stop();
-        if (thread.joinable())
-            thread.join();
-    }
-};
+using CLoopbackRelay = CLoopbackServer<httplib::Server>;
 
 // A relay on this machine that takes the request and holds its answer until the object goes.
 struct CSilentRelay
