@@ -57,11 +57,14 @@ protected:
         ASSERT_TRUE(settings.WriteWindowPosition(QPoint(20, 20)));
 
         m_wm.setProcessEnvironment(m_env);
-        m_wm.start("openbox", {"--sm-disable"});
+        // --replace: the previous test's window manager may still be letting go of the display.
+        m_wm.start("openbox", {"--sm-disable", "--replace"});
         ASSERT_TRUE(m_wm.waitForStarted(10000)) << "openbox is missing";
         // The window manager is in charge once it has set up the desktops.
-        ASSERT_TRUE(PollUntil([this] { return XDoStatus({"get_desktop"}) == 0; }))
-            << "openbox did not start managing the display";
+        const bool bManaging = PollUntil(
+            [this] { return !m_wm.waitForFinished(0) && XDoStatus({"get_desktop"}) == 0; });
+        ASSERT_TRUE(bManaging) << "openbox did not start managing the display: "
+                               << m_wm.readAllStandardError().toStdString();
     }
 
     void TearDown() override
