@@ -1,6 +1,7 @@
 // The age envelope of a locked data file: round trips at the chunk edges, the header's and
 // the payload's damage, the armor, and files the real `age` program writes and reads.
 #include "store/AgeFormat.h"
+#include "store/StoreLock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -431,4 +433,34 @@ TEST(AgeFormat, TheRealAgeProgramReadsAndWritesTheSameFiles)
         EXPECT_EQ(back.plain, plain) << bArmor;
         EXPECT_EQ(OpenBytes(file, password + "x").error, age::Error::WrongPassword);
     }
+}
+
+// The key a save locks with is made ahead on a worker, a new one after each save; the
+// process makes no core dump while a lock lives.
+TEST(StoreLock, EverySaveTakesANewReadyKeyMadeAhead)
+{
+    ASSERT_EQ(::prctl(PR_GET_DUMPABLE), 1);
+    {
+        CStoreLock lock(Password("pw"), kTestWorkFactor);
+        EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 0);
+        const Bytes plain = Pattern(5000);
+        std::vector<std::array<unsigned char, age::kSaltBytes>> salts;
+        for (int i = 0; i < 3; ++i)
+        {
+            const age::ReadyKey key = lock.TakeReadyKey();
+            EXPECT_EQ(key.nWorkFactor, kTestWorkFactor);
+            salts.push_back(key.salt);
+            const Opened opened = OpenBytes(age::Lock(key, plain.data(), plain.size()), "pw");
+            EXPECT_EQ(opened.error, age::Error::None);
+            EXPECT_EQ(opened.plain, plain);
+        }
+        EXPECT_NE(salts[0], salts[1]);
+        EXPECT_NE(salts[1], salts[2]);
+        EXPECT_TRUE(lock.IsPassword(Password("pw")));
+        EXPECT_FALSE(lock.IsPassword(Password("pW")));
+        EXPECT_FALSE(lock.IsPassword(Password("pw ")));
+        const secret::CGuardedBytes copy = lock.CopyPassword();
+        EXPECT_TRUE(lock.IsPassword(copy));
+    }
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 1);
 }
