@@ -80,9 +80,9 @@ int OpenDataFile(const QString& strPath, qint64& nSize)
     const QByteArray path = QFile::encodeName(strPath);
     auto notRegular = [&strPath](const struct stat& st)
     {
-        return DataFileOpenError(strPath,
-                                 S_ISDIR(st.st_mode) ? DataFileOpenError::Cause::Folder
-                                                     : DataFileOpenError::Cause::NotRegularFile);
+        return DataFileOpenError(strPath, S_ISDIR(st.st_mode)
+                                              ? DataFileOpenError::Cause::Folder
+                                              : DataFileOpenError::Cause::NotRegularFile);
     };
     struct stat st = {};
     if (::stat(path.constData(), &st) != 0)

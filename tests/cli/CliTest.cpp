@@ -399,16 +399,17 @@ TEST_P(CliOverUnreadable, ReadingCommandsSayWhyAndChangeNothing)
     const places::Place place(c, QStringLiteral("Quillkeeper.dat"), items.Serialize());
     ASSERT_TRUE(place.IsMade());
     const places::State before = place.Now();
-    const QByteArray expected =
-        c.kind == places::Kind::Missing
-            ? "quillkeeper-cli: there is no data file at " + QFile::encodeName(place.DataPath()) +
-                  "\n"
-            : "quillkeeper-cli: cannot read the data file " + QFile::encodeName(place.DataPath()) +
-                  ": " + c.reason + "\n";
+    const QByteArray expected = c.kind == places::Kind::Missing
+                                    ? "quillkeeper-cli: there is no data file at " +
+                                          QFile::encodeName(place.DataPath()) + "\n"
+                                    : "quillkeeper-cli: cannot read the data file " +
+                                          QFile::encodeName(place.DataPath()) + ": " + c.reason +
+                                          "\n";
     const QString exported = place.Folder() + QStringLiteral("/out.txt");
     for (const QStringList& command :
          {QStringList{"ls"}, QStringList{"ls", "--json"}, QStringList{"show", "1"},
-          QStringList{"find", "one"}, QStringList{"due"}, QStringList{"export", "--text", exported}})
+          QStringList{"find", "one"}, QStringList{"due"},
+          QStringList{"export", "--text", exported}})
     {
         SCOPED_TRACE(command.join(' ').toStdString());
         const places::Run run = places::RunAs(c, QStringLiteral(QK_CLI_PATH),

@@ -110,13 +110,13 @@ struct State
     ino_t ino = 0;
     mode_t mode = 0;
     uid_t uid = 0;
-    QByteArray bytes;     // a regular file's, read as we may
-    QStringList entries;  // the folder's names, to see that nothing was put beside it
+    QByteArray bytes;    // a regular file's, read as we may
+    QStringList entries; // the folder's names, to see that nothing was put beside it
     bool operator==(const State&) const = default;
     friend void PrintTo(const State& s, std::ostream* os)
     {
-        *os << (s.bThere ? "" : "nothing, ") << "inode " << s.ino << ", mode " << std::oct
-            << s.mode << std::dec << ", owner " << s.uid << ", " << s.bytes.size()
+        *os << (s.bThere ? "" : "nothing, ") << "inode " << s.ino << ", mode " << std::oct << s.mode
+            << std::dec << ", owner " << s.uid << ", " << s.bytes.size()
             << " bytes readable; beside it";
         PrintTo(s.entries, os);
     }
@@ -152,8 +152,8 @@ public:
         m_folder = m_dir.path();
         m_path = m_folder + QLatin1Char('/') + fileName;
         const User user = CaseUser();
-        if (!m_dir.isValid() || ::chown(QFile::encodeName(m_folder).constData(), user.uid,
-                                        user.gid) != 0)
+        if (!m_dir.isValid() ||
+            ::chown(QFile::encodeName(m_folder).constData(), user.uid, user.gid) != 0)
             return;
         const QByteArray path = QFile::encodeName(m_path);
         auto file = [&](mode_t mode, uid_t uid, gid_t gid)

@@ -61,8 +61,9 @@ int main(int argc, char** argv)
     ItemStore stock(strPath);
     stock.SetStockContent();
     const bool bStock = store.GetItemCount() == 0 && store.m_categories == stock.m_categories;
-    Say(QStringLiteral("after: ") +
-        (bKept ? QStringLiteral("kept") : bStock ? QStringLiteral("stock") : QStringLiteral("read")));
+    Say(QStringLiteral("after: ") + (bKept    ? QStringLiteral("kept")
+                                     : bStock ? QStringLiteral("stock")
+                                              : QStringLiteral("read")));
 
     ItemStore scanned = OwnStore(strPath);
     Say(QStringLiteral("scan: ") +

@@ -39,8 +39,8 @@ TEST_P(UnreadableDataFile, LoadSaysWhyAndNoSaveReplacesIt)
     ASSERT_TRUE(place.IsMade());
     const places::State before = place.Now();
 
-    const places::Run run = places::RunAs(c, QStringLiteral(QK_DATA_FILE_PROBE),
-                                          {place.DataPath()});
+    const places::Run run =
+        places::RunAs(c, QStringLiteral(QK_DATA_FILE_PROBE), {place.DataPath()});
     ASSERT_EQ(run.nStatus, 0) << run.err.toStdString();
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
     if (c.kind == Kind::Missing)
@@ -53,12 +53,11 @@ TEST_P(UnreadableDataFile, LoadSaysWhyAndNoSaveReplacesIt)
         return;
     }
     const QString said = QStringLiteral("%1: %2").arg(place.DataPath(), QLatin1String(c.reason));
-    const QString refusal = c.kind == Kind::Folder
-                                ? QStringLiteral("%1 is a folder, not a file.")
-                                : QStringLiteral("Access to %1 was denied.");
-    EXPECT_EQ(lines, QStringList({"load: unreadable: " + said, "after: kept",
-                                  "scan: unreadable: " + said,
-                                  "save: refused: " + refusal.arg(place.DataPath()), ""}));
+    const QString refusal = c.kind == Kind::Folder ? QStringLiteral("%1 is a folder, not a file.")
+                                                   : QStringLiteral("Access to %1 was denied.");
+    EXPECT_EQ(lines,
+              QStringList({"load: unreadable: " + said, "after: kept", "scan: unreadable: " + said,
+                           "save: refused: " + refusal.arg(place.DataPath()), ""}));
     // Not a byte, its inode, mode or owner changed, and nothing was put beside it.
     EXPECT_EQ(place.Now(), before);
 }

@@ -117,21 +117,21 @@ TEST_P(UnreadableDataFileWindow, SaysWhyStartsWithTheStockContentAndNeverSavesOv
     }
     const QString error = QStringLiteral("The data file cannot be read.\n\n%1: %2")
                               .arg(place.DataPath(), QLatin1String(c.reason));
-    EXPECT_EQ(messages,
-              (std::vector<QString>{
-                  error + "\n\nQuillkeeper starts without the items of that file and will not "
-                          "save over it.",
-                  error + "\n\nThe changes were not saved.",
-                  "Do you really want to revert all changes?",
-                  error + "\n\nThe items shown are kept, and are not saved.",
-                  "Would you like to save the changes?"}));
+    EXPECT_EQ(
+        messages,
+        (std::vector<QString>{
+            error + "\n\nQuillkeeper starts without the items of that file and will not "
+                    "save over it.",
+            error + "\n\nThe changes were not saved.", "Do you really want to revert all changes?",
+            error + "\n\nThe items shown are kept, and are not saved.",
+            "Would you like to save the changes?"}));
     // Not a byte, its inode, mode or owner changed, and nothing was left beside it (no copy
     // of a damaged file, no temporary file, no preview page).
     EXPECT_EQ(place.Now(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlace, UnreadableDataFileWindow,
-                         ::testing::ValuesIn(places::kCases), places::CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryPlace, UnreadableDataFileWindow, ::testing::ValuesIn(places::kCases),
+                         places::CaseName);
 
 // The window run as another user by the permission cases above, in a folder they made.
 TEST_F(UnreadableDataFileTest, AsAnotherUser)
