@@ -139,6 +139,17 @@ try
     // guide (root may write anything): the owner's write bit decides, as for any other file.
     if (bExists && (st.st_mode & S_IWUSR) == 0)
         return fail(EACCES);
+    // Nor is a file replaced that this process cannot read (another user's, in a folder we
+    // may write): no load could have shown what it holds. Opening it is the test that counts
+    // (modes, ACLs and all); a regular file it is, so the open acts on nothing.
+    if (bExists)
+    {
+        const int probe =
+            ::open(finalPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0)
+            return fail(errno);
+        ::close(probe);
+    }
 
     QByteArray tempPath = QFile::encodeName(TempFilePattern(target));
 
