@@ -2,6 +2,8 @@
 
 #include "DataReader.h"
 
+#include "LockedFile.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -194,6 +196,28 @@ bool ItemStore::ReadOpenFile(const std::function<void(Reader&)>& read)
         return false;
     }
     const FileCloser closer{fd};
+    if (IsLockedFile(fd))
+    {
+        bool bDamaged = false;
+        const secret::CWipedBuffer plain = OpenLockedFile(fd, nSize, bDamaged);
+        Reader r(reinterpret_cast<const char*>(plain.Data()), static_cast<qint64>(plain.Size()));
+        if (!bDamaged)
+        {
+            read(r);
+            return true;
+        }
+        // What the chunks before the damage held is read as far as it goes: the items read
+        // in full stay, whatever the reader made of the cut.
+        try
+        {
+            read(r);
+        }
+        catch (const StoreReadError&)
+        {
+        }
+        throw LockedContentsDamaged();
+    }
+    m_lock.reset(); // a plain file is saved plain
     Reader r(fd, nSize, m_strFilePath);
     read(r);
     return true;

@@ -57,6 +57,20 @@ const char* ReasonSource(DataFileOpenError::Cause cause, int nErrno)
         return QT_TRANSLATE_NOOP("FileError", "is a folder");
     case DataFileOpenError::Cause::NotRegularFile:
         return QT_TRANSLATE_NOOP("FileError", "is not a regular file");
+    case DataFileOpenError::Cause::LockVersion:
+        return QT_TRANSLATE_NOOP(
+            "FileError", "is locked in a version of the age format this program cannot read");
+    case DataFileOpenError::Cause::NotPassword:
+        return QT_TRANSLATE_NOOP("FileError", "is locked with a key, not with one password");
+    case DataFileOpenError::Cause::WorkFactor:
+        return QT_TRANSLATE_NOOP("FileError",
+                                 "is locked with a key derivation above the work factor allowed "
+                                 "(2^22)");
+    case DataFileOpenError::Cause::NoKeyMemory:
+        return QT_TRANSLATE_NOOP(
+            "FileError", "could not be opened: there is not enough memory to derive its key");
+    case DataFileOpenError::Cause::NoPassword:
+        return QT_TRANSLATE_NOOP("FileError", "is locked with a password");
     case DataFileOpenError::Cause::Error:
         break;
     }

@@ -2,11 +2,14 @@
 
 #include "Dates.h"
 #include "ItemRecord.h"
+#include "Secret.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +20,7 @@ namespace datafile
 class Reader;
 class Writer;
 } // namespace datafile
+class CStoreLock;
 
 class StoreReadError : public std::runtime_error
 {
@@ -48,6 +52,12 @@ public:
         Error,          // opening it failed with GetErrno()
         Folder,         // a folder is in its place
         NotRegularFile, // a FIFO, socket or device is in its place (or is what a link reaches)
+        // Locked files this program does not open: it never asks their password.
+        LockVersion, // locked in a version of the format this program does not read
+        NotPassword, // locked for a key, or for more than one password
+        WorkFactor,  // its key derivation asks for more memory and time than allowed
+        NoKeyMemory, // the key derivation found no room
+        NoPassword,  // locked, and nobody to ask for the password
     };
     DataFileOpenError(const QString& strPath, Cause cause, int nErrno = 0);
     const QString& GetPath() const { return m_strPath; }
@@ -62,6 +72,18 @@ private:
     int m_nErrno;
 };
 
+// The password of a locked data file was asked for and not given.
+class PasswordNotGiven : public std::runtime_error
+{
+public:
+    PasswordNotGiven() : std::runtime_error("no password was given") {}
+};
+
+// Asks for the password of the locked data file at strPath; bWrongBefore when the password
+// last given (or held) did not open it. An empty optional gives up.
+using PasswordPrompt =
+    std::function<std::optional<secret::CGuardedBytes>(const QString& strPath, bool bWrongBefore)>;
+
 // The program's one document: items, category names, Text Me and security settings.
 class ItemStore
 {
@@ -72,6 +94,10 @@ public:
     // its end. Throws DataFileOpenError, with the store unchanged, when something is there that
     // cannot be opened or is no regular file; StoreReadError when it opens but cannot be read
     // to its end, or holds more than memory can.
+    // A locked file is opened with its password (see SetPasswordPrompt): PasswordNotGiven when
+    // the prompt gives up; DataFileOpenError, before any password is asked, for one this
+    // program does not open; StoreReadError for a damaged header, or damaged contents after
+    // the items that were read in full.
     bool Load();
     // Reads the data file as Load does, but keeps no item: each is read into one record,
     // reused, and handed to visit with its index; what follows the items (categories, Text Me
@@ -103,6 +129,17 @@ public:
     void SetCategories(const QStringList& names);
 
     const QString& GetFilePath() const { return m_strFilePath; }
+
+    // A locked data file: Load asks the prompt for its password (the password the store
+    // already holds is tried first), and Save locks what it writes with it. A plain file
+    // loads as a plain store and is saved plain.
+    void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+    bool IsLocked() const { return m_lock != nullptr; }
+    // Locks the store with a password from the next save on; an empty one removes the lock.
+    // nWorkFactor is log2 of scrypt's N for the keys made with it.
+    void SetPassword(const secret::CGuardedBytes& password, int nWorkFactor);
+    void RemovePassword() { m_lock.reset(); }
+    const std::shared_ptr<CStoreLock>& GetLock() const { return m_lock; }
 
     // Whether an item is due: marked deleted (never due), due soon (a next due date up to
     // tThreshold, see DueSoonThreshold, in a category of this store), or not due. An item of
@@ -166,7 +203,14 @@ private:
         return static_cast<size_t>(static_cast<qint64>(nIndex) < 0 ? SIZE_MAX : nIndex);
     }
 
+    // Reads the locked file at fd whole, asks for its password and gives its plain bytes;
+    // bDamaged when only the chunks before a damaged one could be opened.
+    secret::CWipedBuffer OpenLockedFile(int fd, qint64 nSize, bool& bDamaged);
+
     ReadProgress m_read;
+    // Shared by copies of the store (the copy written aside at a log-out locks as a save does).
+    std::shared_ptr<CStoreLock> m_lock;
+    PasswordPrompt m_passwordPrompt;
 };
 
 // The five stock category names, in order.
