@@ -45,6 +45,8 @@ protected:
         m_settings.WriteDataLocationPath(folder);
         m_host.Answer(bMissing ? IDNO : IDOK); // the shortcut question, or the error
         auto dlg = Open();
+        // The folder was taken, with no fall back to another.
+        EXPECT_EQ(dlg->GetStore().GetFilePath(), folder + QLatin1Char('/') + DataFileName());
         EXPECT_TRUE(Rows(*dlg).isEmpty());
         EXPECT_EQ(SelectorEntries(*dlg), kStockEntries);
 
