@@ -308,46 +308,46 @@ To use them, close Quillkeeper and put that file in place of the data file.</sou
     </message>
     <message>
         <location filename="../src/ui/QuillkeeperDlg.cpp" line="121"/>
-        <source>Quillkeeper starts without the items of that file and will not save over it.</source>
+        <source>None of its items are shown, and Quillkeeper will not save over it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="128"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="127"/>
         <source>The data file cannot be read.
 
 %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="279"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="289"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="278"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="288"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="301"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="300"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="328"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="327"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="353"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="352"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="357"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="356"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="414"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="413"/>
         <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="104"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>

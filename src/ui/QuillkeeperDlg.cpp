@@ -118,8 +118,7 @@ bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
     if (!m_strUnreadable.isEmpty())
         QkMessageBox(pMessageParent,
                      m_strUnreadable + QStringLiteral("\n\n") +
-                         tr("Quillkeeper starts without the items of that file and will not save "
-                            "over it."));
+                         tr("None of its items are shown, and Quillkeeper will not save over it."));
     return true;
 }
 

@@ -124,8 +124,7 @@ TEST_P(UnreadableDataFileWindow, SaysWhyStartsWithTheStockContentAndNeverSavesOv
     EXPECT_EQ(
         messages,
         (std::vector<QString>{
-            error + "\n\nQuillkeeper starts without the items of that file and will not "
-                    "save over it.",
+            error + "\n\nNone of its items are shown, and Quillkeeper will not save over it.",
             error + "\n\nThe changes were not saved.", "Do you really want to revert all changes?",
             error + "\n\nThe items shown are kept, and are not saved.",
             "Would you like to save the changes?"}));
@@ -178,8 +177,7 @@ TEST_F(UnreadableDataFileTest, ASwitchToAnUnreadableFileSaysSoAndRefusesSaving)
     const QString error =
         QStringLiteral("The data file cannot be read.\n\n%1: is a folder").arg(place.DataPath());
     EXPECT_EQ(m_host.MessageTexts()[0],
-              error + "\n\nQuillkeeper starts without the items of that file and will not save "
-                      "over it.");
+              error + "\n\nNone of its items are shown, and Quillkeeper will not save over it.");
     EXPECT_TRUE(Rows(*dlg).isEmpty());
     EXPECT_EQ(SelectorEntries(*dlg), kStockEntries);
     dlg->WaitForPreviewPage();
