@@ -37,15 +37,41 @@ private:
     QString m_strMessage;
 };
 
+// A data file that is there but cannot be read: no permission to open it, or a folder, FIFO,
+// socket or device in its place. Unlike a missing file it is never taken for an empty store
+// (a save would put one in its place), and unlike a damaged one nothing of it was read.
+class DataFileOpenError : public std::runtime_error
+{
+public:
+    enum class Cause
+    {
+        Error,          // opening it failed with GetErrno()
+        Folder,         // a folder is in its place
+        NotRegularFile, // a FIFO, socket or device is in its place (or is what a link reaches)
+    };
+    DataFileOpenError(const QString& strPath, Cause cause, int nErrno = 0);
+    const QString& GetPath() const { return m_strPath; }
+    Cause GetCause() const { return m_cause; }
+    int GetErrno() const { return m_nErrno; }
+    // Why, briefly and strerror-style ("Permission denied", "is a folder"), translated.
+    QString GetReason() const;
+
+private:
+    QString m_strPath;
+    Cause m_cause;
+    int m_nErrno;
+};
+
 // The program's one document: items, category names, Text Me and security settings.
 class ItemStore
 {
 public:
     explicit ItemStore(const QString& strFilePath);
 
-    // Reads the data file. False (and the stock content) when it cannot be opened or is no
-    // regular file; true when read to its end. Throws StoreReadError when it opens but cannot
-    // be read to its end, or holds more than memory can.
+    // Reads the data file. False (and the stock content) when there is none; true when read to
+    // its end. Throws DataFileOpenError, with the store unchanged, when something is there that
+    // cannot be opened or is no regular file; StoreReadError when it opens but cannot be read
+    // to its end, or holds more than memory can.
     bool Load();
     // Reads the data file as Load does, but keeps no item: each is read into one record,
     // reused, and handed to visit with its index; what follows the items (categories, Text Me
@@ -55,8 +81,8 @@ public:
     // Writes the whole store through a temporary file renamed over the data file. On failure
     // returns false, leaves the previous file as it was and, when asked, gives the reason;
     // only when the folder cannot be synced after the rename is the new file already in place.
-    // A data file without its owner's write permission, or a FIFO, socket or device in its
-    // place, is refused as access denied.
+    // A data file without its owner's write permission, one this process cannot read, or a
+    // FIFO, socket or device in its place, is refused as access denied; a folder as a folder.
     bool Save(QString* pstrError = nullptr) const;
 
     // The file's bytes for the persisted members, and reading them back (what Load does
@@ -128,7 +154,7 @@ private:
         bool bSecurityAnswer = false; // the security answer was read
     };
 
-    // Opens the data file as Load does and hands its reader to read; false when it cannot.
+    // Opens the data file as Load does and hands its reader to read; false when there is none.
     bool ReadOpenFile(const std::function<void(datafile::Reader&)>& read);
     void ReadFrom(datafile::Reader& r);
     void ReadAfterItems(datafile::Reader& r);

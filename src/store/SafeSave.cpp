@@ -131,6 +131,10 @@ try
     // FIFO, socket or device unasked.
     struct stat st = {};
     const bool bExists = ::stat(finalPath.constData(), &st) == 0;
+    // Something there that cannot even be looked at (a loop of links, say) is not replaced
+    // either; only nothing at all is.
+    if (!bExists && errno != ENOENT)
+        return fail(errno);
     if (bExists && S_ISDIR(st.st_mode))
         return fail(EISDIR);
     if (bExists && !S_ISREG(st.st_mode))
@@ -139,6 +143,17 @@ try
     // guide (root may write anything): the owner's write bit decides, as for any other file.
     if (bExists && (st.st_mode & S_IWUSR) == 0)
         return fail(EACCES);
+    // Nor is a file replaced that this process cannot read (another user's, in a folder we
+    // may write): no load could have shown what it holds. Opening it is the test that counts
+    // (modes, ACLs and all); a regular file it is, so the open acts on nothing.
+    if (bExists)
+    {
+        const int probe =
+            ::open(finalPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0)
+            return fail(errno);
+        ::close(probe);
+    }
 
     QByteArray tempPath = QFile::encodeName(TempFilePattern(target));
 

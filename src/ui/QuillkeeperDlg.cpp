@@ -90,6 +90,7 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
 bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 {
     std::optional<StoreReadError> damage;
+    m_strUnreadable.clear();
     {
         const auto change = m_preview.ChangeItems();
         change.Replace(std::make_unique<ItemStore>(strPath));
@@ -104,10 +105,26 @@ bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
             change->TrimToReadInFull();
             damage = e;
         }
+        catch (const DataFileOpenError& e)
+        {
+            // Something is there that cannot be read: start as without a file, but never
+            // save over it.
+            change->SetStockContent();
+            m_strUnreadable = UnreadableFileText(e);
+        }
     }
     if (damage)
         ReportDamagedFile(*damage, pMessageParent);
+    if (!m_strUnreadable.isEmpty())
+        QkMessageBox(pMessageParent,
+                     m_strUnreadable + QStringLiteral("\n\n") +
+                         tr("None of its items are shown, and Quillkeeper will not save over it."));
     return true;
+}
+
+QString CQuillkeeperDlg::UnreadableFileText(const DataFileOpenError& error)
+{
+    return tr("The data file cannot be read.\n\n%1: %2").arg(error.GetPath(), error.GetReason());
 }
 
 CQuillkeeperDlg::~CQuillkeeperDlg()
@@ -256,6 +273,11 @@ bool CQuillkeeperDlg::IsModified() const
 
 bool CQuillkeeperDlg::SaveStore()
 {
+    if (!m_strUnreadable.isEmpty())
+    {
+        QkMessageBox(this, tr("%1\n\nThe changes were not saved.").arg(m_strUnreadable));
+        return false;
+    }
     m_preview.ChangeItems()->PurgeDeleted();
     QString strError;
     if (m_pStore->Save(&strError))
@@ -279,6 +301,7 @@ void CQuillkeeperDlg::OnRevert()
                      MsgIcon::Warning) != IDOK)
         return;
     std::optional<StoreReadError> damage;
+    std::optional<DataFileOpenError> unreadable;
     {
         const auto change = m_preview.ChangeItems();
         try
@@ -290,7 +313,21 @@ void CQuillkeeperDlg::OnRevert()
             change->TrimToReadInFull();
             damage = e;
         }
+        catch (const DataFileOpenError& e)
+        {
+            unreadable = e; // the store is as it was
+        }
     }
+    if (unreadable)
+    {
+        // Nothing is lost: the window keeps what it holds, unsaved, and saves nothing over
+        // the file until a revert or another data location finds one that can be read.
+        m_strUnreadable = UnreadableFileText(*unreadable);
+        QkMessageBox(this, m_strUnreadable + QStringLiteral("\n\n") +
+                               tr("The items shown are kept, and are not saved."));
+        return;
+    }
+    m_strUnreadable.clear();
     if (damage)
     {
         // The store now holds what the file held in full: show it, changes still unsaved.

@@ -28,6 +28,7 @@ class QKeyEvent;
 class QUrl;
 class QTreeView;
 class StoreReadError;
+class DataFileOpenError;
 class CTextMeSend;
 
 // The main window: the category selector, the item list and the preview pane over the one
@@ -38,8 +39,8 @@ class CQuillkeeperDlg : public CDialog
     Q_OBJECT
 
 public:
-    // Resolves the data file, builds and loads the store; offers a desktop shortcut when no
-    // data file could be opened.
+    // Resolves the data file, builds and loads the store; offers a desktop shortcut when there
+    // is no data file.
     explicit CQuillkeeperDlg(QWidget* pParent = nullptr);
     ~CQuillkeeperDlg() override;
 
@@ -48,7 +49,8 @@ public:
     void MarkSaved();
     bool IsModified() const;
     // Purges the items marked deleted and writes the file. False, after telling the user why,
-    // when the file could not be written; Save and Revert then stay enabled.
+    // when the file could not be written, or may not be (a data file that cannot be read);
+    // Save and Revert then stay enabled.
     bool SaveStore();
     void OnSave();
     void OnRevert();
@@ -176,8 +178,11 @@ private:
     void StoreWindowPosition();
     // Builds and loads the store of that data file in place of the current one; a file that
     // cannot be read to its end is reported, copied aside and trimmed to what was read in
-    // full. False when no data file could be opened (the store has the stock content).
+    // full. One that cannot be opened at all is reported and gives the stock content, with no
+    // save allowed over it. False when there is no data file (the store has the stock content).
     bool OpenStore(const QString& strPath, QWidget* pMessageParent);
+    // The message for a data file that cannot be opened: its path and why.
+    static QString UnreadableFileText(const DataFileOpenError& error);
     // Asks the store's security question when it is protected; false when the user gave up.
     bool AskSecurityQuestion();
     void ExportTo(ExportFormat format);
@@ -201,6 +206,9 @@ private:
     QPoint m_ptNormalPosition; // where the window was last while not minimised
     bool m_bFilterInstalled = false;
     bool m_bEnding = false; // OnEndSession has run
+    // While not empty, the data file is there but cannot be read, and this says so: the store
+    // is bound to no file, and a save is refused with this text rather than replace it.
+    QString m_strUnreadable;
 
     // Text Me (QuillkeeperDlgTextMe.cpp)
     void OnTextMeSent(bool bOk);
