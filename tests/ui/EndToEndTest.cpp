@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -93,11 +96,13 @@ protected:
     }
 
     // Starts the real program with the test's environment.
-    void Start(QProcess& program)
+    void Start(QProcess& program,
+               QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         program.setProcessEnvironment(m_env);
-        // What it says on standard error (a sanitizer's report, say) goes to the test's log.
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // What it says on standard error (a sanitizer's report, say) goes to the test's log,
+        // unless the test reads it.
+        program.setProcessChannelMode(channels);
         program.start(QStringLiteral(QK_PROGRAM_PATH), {});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
@@ -165,6 +170,17 @@ protected:
     {
         for (const QString& key : keys)
             XDo({"key", "--clearmodifiers", key});
+    }
+
+    // Adds an item of that summary with the keyboard, from the main window back to it.
+    void AddItem(const QString& summary)
+    {
+        Keys({"alt+a"}); // the "&Add..." button
+        WaitForWindow("Item Detail");
+        XDo({"key", "--clearmodifiers", "Tab"}); // from the category to the summary
+        XDo({"type", "--delay", "30", summary});
+        Keys({"Return"});
+        WaitForWindow("Quillkeeper");
     }
 
     QTemporaryDir m_root;
@@ -322,4 +338,128 @@ TEST_F(EndToEnd, ATerminationSignalEndsInOrderEvenWithAQuestionOpen)
     ASSERT_TRUE(aside.Load());
     ASSERT_EQ(aside.GetItemCount(), 1);
     EXPECT_EQ(aside.GetItem(0).m_strSummary, "not saved yet");
+}
+
+namespace
+{
+struct stat LStat(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        st.st_mode = 0;
+    return st;
+}
+
+QStringList Summaries(const QString& path)
+{
+    ItemStore store(path);
+    if (!store.Load())
+        return {"(unreadable)"};
+    QStringList summaries;
+    for (int i = 0; i < store.GetItemCount(); ++i)
+        summaries.append(store.GetItem(i).m_strSummary);
+    return summaries;
+}
+} // namespace
+
+// Each log-out keeps its changes in a copy of its own, past a link planted at the copy's name
+// and the copy of the log-out before; a start lists them all.
+TEST_F(EndToEnd, EachTerminationKeepsItsOwnCopyAndNeverFollowsALink)
+{
+    WriteDataFile({});
+    const QString unsaved = DataPath() + ".unsaved";
+    const QString victim = Path("home") + "/victim";
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not ours");
+    }
+    ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::link(victim, unsaved));
+
+    for (const char* summary : {"first", "second"})
+    {
+        QProcess program;
+        Start(program);
+        const QByteArray box = WaitForWindow("Quillkeeper");
+        if (QString(summary) == "second")
+        {
+            // A message first (which copies it lists, the window tests tell), then the window.
+            Keys({"Return"});
+            WaitForWindow("Quillkeeper", {box});
+        }
+        AddItem(summary);
+        program.terminate(); // SIGTERM, as at log-out
+        ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    // The link and its file are as they were.
+    EXPECT_TRUE(QFileInfo(unsaved).isSymLink());
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "not ours");
+    EXPECT_EQ(LStat(victim).st_mode & 0777, 0644u);
+    for (const QString& copy : {unsaved + ".1", unsaved + ".2"})
+    {
+        EXPECT_TRUE(S_ISREG(LStat(copy).st_mode));
+        EXPECT_EQ(LStat(copy).st_mode & 0777, 0600u) << copy.toStdString();
+    }
+    EXPECT_EQ(Summaries(unsaved + ".1"), QStringList({"first"}));
+    EXPECT_EQ(Summaries(unsaved + ".2"), QStringList({"second"}));
+    EXPECT_EQ(Summaries(DataPath()), QStringList());
+
+    // The next start has a message for them, then the window.
+    QProcess program;
+    Start(program);
+    const QByteArray box = WaitForWindow("Quillkeeper");
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper", {box});
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A log-out whose changes no copy can hold (a read-only file system, which stops root too)
+// says so on standard error and in its exit status, and the next start says they are lost.
+TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSo)
+{
+    const QByteArray records = QFile::encodeName(Path("records"));
+    if (::mount("tmpfs", records.constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    struct Unmount
+    {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{records};
+    WriteDataFile({"kept"});
+    ASSERT_EQ(::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+    QProcess program;
+    Start(program, QProcess::SeparateChannels);
+    WaitForWindow("Quillkeeper");
+    AddItem("lost");
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(error.contains("the unsaved changes could not be kept")) << error.toStdString();
+    EXPECT_TRUE(error.contains(DataPath() + ".unsaved")) << error.toStdString();
+    EXPECT_EQ(Summaries(DataPath()), QStringList({"kept"}));
+
+    // Said at the next start, and then no more.
+    const AppSettings settings(Path("config") + "/Tarnwick Software/Quillkeeper.conf");
+    EXPECT_EQ(settings.GetProfileString("Setting", "UnsavedChangesLost", ""), DataPath());
+    QProcess next;
+    Start(next);
+    const QByteArray box = WaitForWindow("Quillkeeper");
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper", {box});
+    next.terminate();
+    ASSERT_TRUE(next.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_EQ(settings.GetProfileString("Setting", "UnsavedChangesLost", "none"), "");
 }
