@@ -4,6 +4,7 @@
 #include "store/ItemStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -69,6 +73,8 @@ protected:
 
     void TearDown() override
     {
+        if (!m_unmount.isEmpty())
+            ::umount2(m_unmount.constData(), MNT_DETACH);
         if (m_wm.state() != QProcess::NotRunning)
         {
             m_wm.terminate();
@@ -103,7 +109,7 @@ protected:
         // What it says on standard error (a sanitizer's report, say) goes to the test's log,
         // unless the test reads it.
         program.setProcessChannelMode(channels);
-        program.start(QStringLiteral(QK_PROGRAM_PATH), {});
+        program.start(m_program, m_programArgs);
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
@@ -183,8 +189,75 @@ protected:
         WaitForWindow("Quillkeeper");
     }
 
+    void CheckATerminationThatCannotKeepTheChanges(bool bAsNobody);
+
+    // The records folder becomes a tmpfs holding what it held, then read-only; unmounted when
+    // the test ends. False when no tmpfs may be mounted.
+    bool MakeRecordsReadOnly()
+    {
+        const QByteArray records = QFile::encodeName(Path("records"));
+        const QByteArray data = ReadFile(DataPath());
+        if (::mount("tmpfs", records.constData(), "tmpfs", 0, "size=1m") != 0)
+            return false;
+        m_unmount = records;
+        QFile f(DataPath());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(data), data.size());
+        f.close();
+        EXPECT_EQ(::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+                  0)
+            << errno;
+        return true;
+    }
+
+    // From now on the program runs as the nobody user, its data file nobody's own in a folder
+    // of root's, which nobody may not write; its home, settings and runtime folders and the
+    // display's key are nobody's.
+    void RunAsNobody()
+    {
+        const passwd* pw = ::getpwnam("nobody");
+        const group* gr = ::getgrnam("nogroup");
+        ASSERT_TRUE(pw && gr) << "no nobody user or nogroup group";
+        auto give = [&](const QString& path)
+        {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), pw->pw_uid, gr->gr_gid), 0)
+                << path.toStdString();
+        };
+        ASSERT_TRUE(QFile::setPermissions(m_root.path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        for (const char* dir : {"home", "config", "data", "runtime"})
+        {
+            give(Path(dir));
+            QDirIterator it(Path(dir), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                give(it.next());
+        }
+        give(DataPath());
+        const QString xauth = QFile::decodeName(qgetenv("XAUTHORITY"));
+        if (!xauth.isEmpty())
+        {
+            ASSERT_TRUE(QFile::copy(xauth, Path("xauth")));
+            give(Path("xauth"));
+            m_env.insert("XAUTHORITY", Path("xauth"));
+        }
+        m_program = "setpriv";
+        m_programArgs = {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                         QStringLiteral(QK_PROGRAM_PATH)};
+    }
+
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QTemporaryDir m_root;
     QProcessEnvironment m_env;
+    QString m_program = QStringLiteral(QK_PROGRAM_PATH);
+    QStringList m_programArgs;
+    QByteArray m_unmount; // a folder mounted over, unmounted at the end
     QProcess m_wm;
 };
 
@@ -422,20 +495,18 @@ TEST_F(EndToEnd, EachTerminationKeepsItsOwnCopyAndNeverFollowsALink)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
-// A log-out whose changes no copy can hold (a read-only file system, which stops root too)
-// says so on standard error and in its exit status, and the next start says they are lost.
-TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSo)
+// A log-out whose changes no copy can hold says so on standard error and in its exit status,
+// and the next start says they are lost: on a read-only file system, which stops root too, and
+// in a folder the user may not write (as the nobody user, which only root can become).
+void EndToEnd::CheckATerminationThatCannotKeepTheChanges(bool bAsNobody)
 {
-    const QByteArray records = QFile::encodeName(Path("records"));
-    if (::mount("tmpfs", records.constData(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "mounting a tmpfs needs root";
-    struct Unmount
-    {
-        QByteArray path;
-        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount{records};
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a read-only file system, or running as nobody, needs root";
     WriteDataFile({"kept"});
-    ASSERT_EQ(::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    if (bAsNobody)
+        ASSERT_NO_FATAL_FAILURE(RunAsNobody());
+    else if (!MakeRecordsReadOnly())
+        GTEST_SKIP() << "no permission to mount a tmpfs";
 
     QProcess program;
     Start(program, QProcess::SeparateChannels);
@@ -449,8 +520,11 @@ TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSo)
     EXPECT_TRUE(error.contains("the unsaved changes could not be kept")) << error.toStdString();
     EXPECT_TRUE(error.contains(DataPath() + ".unsaved")) << error.toStdString();
     EXPECT_EQ(Summaries(DataPath()), QStringList({"kept"}));
+    EXPECT_EQ(
+        QDir(Path("records")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"Quillkeeper.dat"}));
 
-    // Said at the next start, and then no more.
+    // Said at the next start (the window tests read the message), and then no more.
     const AppSettings settings(Path("config") + "/Tarnwick Software/Quillkeeper.conf");
     EXPECT_EQ(settings.GetProfileString("Setting", "UnsavedChangesLost", ""), DataPath());
     QProcess next;
@@ -462,4 +536,14 @@ TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSo)
     ASSERT_TRUE(next.waitForFinished(15000)) << "the program did not end";
     EXPECT_EQ(next.exitCode(), 0);
     EXPECT_EQ(settings.GetProfileString("Setting", "UnsavedChangesLost", "none"), "");
+}
+
+TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSoOnAReadOnlyFileSystem)
+{
+    CheckATerminationThatCannotKeepTheChanges(false);
+}
+
+TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSoInAFolderTheUserMayNotWrite)
+{
+    CheckATerminationThatCannotKeepTheChanges(true);
 }
