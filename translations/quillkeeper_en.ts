@@ -245,32 +245,32 @@
 <context>
     <name>CQuillkeeperDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="19"/>
+        <location filename="../res/Dialogs.cpp" line="21"/>
         <source>Quillkeeper</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="22"/>
+        <location filename="../res/Dialogs.cpp" line="24"/>
         <source>&amp;Add...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="27"/>
+        <location filename="../res/Dialogs.cpp" line="29"/>
         <source>Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="30"/>
+        <location filename="../res/Dialogs.cpp" line="32"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="32"/>
+        <location filename="../res/Dialogs.cpp" line="34"/>
         <source>&amp;Edit...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="35"/>
+        <location filename="../res/Dialogs.cpp" line="37"/>
         <source>&amp;Text Me...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -295,42 +295,71 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="53"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="59"/>
         <source>Save As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="74"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="366"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="251"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="282"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="263"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="294"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="300"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="331"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="304"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="336"/>
+        <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="341"/>
+        <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="346"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="358"/>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="103"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="361"/>
+        <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="372"/>
+        <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
+
+%1
+
+To use them, close Quillkeeper and put one of these files in place of the data file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="416"/>
+        <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="448"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="104"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -358,7 +387,7 @@ The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="142"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="146"/>
         <source>No record found</source>
         <translation type="unfinished"></translation>
     </message>
@@ -383,12 +412,12 @@ The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="64"/>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="65"/>
         <source>Sending...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="65"/>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="66"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
