@@ -410,9 +410,19 @@ TEST_F(MainWindowTest, TheNextStartListsEveryKeptCopyAndSaysOnceWhenChangesWereL
     EXPECT_EQ(second.GetItemCount(), 2);
 
     ASSERT_TRUE(m_settings.WriteProfileString("Setting", "UnsavedChangesLost", DataPath()));
+    // Copies cut short by a kill before their rename: the next start removes them.
+    const QStringList cut = {m_dir.path() + "/." + DataFileName() + ".unsaved.saving-Ab12Cd",
+                             m_dir.path() + "/." + DataFileName() + ".damaged.saving-Ab12Cd"};
+    for (const QString& path : cut)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     m_host.Answer(IDOK).Answer(IDOK);
     for (int nStart = 0; nStart < 2; ++nStart)
         Open()->close();
+    for (const QString& path : cut)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     const auto texts = m_host.MessageTexts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_TRUE(texts[0].contains("\"" + unsaved + "\"")) << texts[0].toStdString();
