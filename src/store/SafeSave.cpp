@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "FolderSync.h"
 #include "PosixIo.h"
+#include "SaveTemp.h"
 #include "WriteFault.h"
 
 #include <QFile>
