@@ -300,54 +300,83 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="81"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="403"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="121"/>
-        <source>Quillkeeper starts without the items of that file and will not save over it.</source>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="137"/>
+        <source>None of its items are shown, and Quillkeeper will not save over it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="128"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="143"/>
         <source>The data file cannot be read.
 
 %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="279"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="289"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="294"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="304"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="301"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="316"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="328"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="343"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="353"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="368"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="357"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="373"/>
+        <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="378"/>
+        <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="383"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="414"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="398"/>
+        <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="409"/>
+        <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
+
+%1
+
+To use them, close Quillkeeper and put one of these files in place of the data file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="453"/>
+        <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="485"/>
         <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="104"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>

@@ -5,6 +5,7 @@
 #include "FileError.h"
 #include "FolderSync.h"
 #include "PosixIo.h"
+#include "SaveTemp.h"
 #include "StoreLock.h"
 #include "WriteFault.h"
 
@@ -134,6 +135,10 @@ try
     // FIFO, socket or device unasked.
     struct stat st = {};
     const bool bExists = ::stat(finalPath.constData(), &st) == 0;
+    // Something there that cannot even be looked at (a loop of links, say) is not replaced
+    // either; only nothing at all is.
+    if (!bExists && errno != ENOENT)
+        return fail(errno);
     if (bExists && S_ISDIR(st.st_mode))
         return fail(EISDIR);
     if (bExists && !S_ISREG(st.st_mode))

@@ -46,20 +46,23 @@ enum class Kind
 struct Case
 {
     Kind kind;
-    const char* name;   // for the test's name
-    const char* reason; // what a load says after the path; null when there is no file
-    bool bPermission;   // root reads it anyway: only another user meets the case
+    const char* name;    // for the test's name
+    const char* reason;  // what a load says after the path; null when there is no file
+    const char* refusal; // what a save over it says, with the path for %1
+    bool bPermission;    // root reads it anyway: only another user meets the case
 };
 
+inline constexpr char kDenied[] = "Access to %1 was denied.";
+
 inline const Case kCases[] = {
-    {Kind::Missing, "Missing", nullptr, false},
-    {Kind::Mode0000, "Mode0000", "Permission denied", true},
-    {Kind::Mode0200, "Mode0200", "Permission denied", true},
-    {Kind::RootOwned0600, "RootOwned0600", "Permission denied", true},
-    {Kind::Folder, "Folder", "is a folder", false},
-    {Kind::Fifo, "Fifo", "is not a regular file", false},
-    {Kind::Socket, "Socket", "is not a regular file", false},
-    {Kind::LinkToDevZero, "LinkToDevZero", "is not a regular file", false},
+    {Kind::Missing, "Missing", nullptr, nullptr, false},
+    {Kind::Mode0000, "Mode0000", "Permission denied", kDenied, true},
+    {Kind::Mode0200, "Mode0200", "Permission denied", kDenied, true},
+    {Kind::RootOwned0600, "RootOwned0600", "Permission denied", kDenied, true},
+    {Kind::Folder, "Folder", "is a folder", "%1 is a folder, not a file.", false},
+    {Kind::Fifo, "Fifo", "is not a regular file", kDenied, false},
+    {Kind::Socket, "Socket", "is not a regular file", kDenied, false},
+    {Kind::LinkToDevZero, "LinkToDevZero", "is not a regular file", kDenied, false},
 };
 
 // The name of a value-parameterised test's case.

@@ -53,13 +53,35 @@ TEST_P(UnreadableDataFile, LoadSaysWhyAndNoSaveReplacesIt)
         return;
     }
     const QString said = QStringLiteral("%1: %2").arg(place.DataPath(), QLatin1String(c.reason));
-    const QString refusal = c.kind == Kind::Folder ? QStringLiteral("%1 is a folder, not a file.")
-                                                   : QStringLiteral("Access to %1 was denied.");
-    EXPECT_EQ(lines,
-              QStringList({"load: unreadable: " + said, "after: kept", "scan: unreadable: " + said,
-                           "save: refused: " + refusal.arg(place.DataPath()), ""}));
+    const QString refusal = QString::fromLatin1(c.refusal).arg(place.DataPath());
+    EXPECT_EQ(lines, QStringList({"load: unreadable: " + said, "after: kept",
+                                  "scan: unreadable: " + said, "save: refused: " + refusal, ""}));
     // Not a byte, its inode, mode or owner changed, and nothing was put beside it.
     EXPECT_EQ(place.Now(), before);
+}
+
+// A link to itself is no missing file either, though nothing can be read through it: the
+// save that would put a file in its place says so instead.
+TEST(UnreadableDataFileLink, ALoopOfLinksIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+    ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(path).constData()),
+              0);
+    ItemStore store(path);
+    try
+    {
+        store.Load();
+        ADD_FAILURE() << "loaded";
+    }
+    catch (const DataFileOpenError& e)
+    {
+        EXPECT_EQ(e.GetReason(), QStringLiteral("Too many levels of symbolic links"));
+    }
+    QString error;
+    EXPECT_FALSE(store.Save(&error));
+    EXPECT_EQ(error, QStringLiteral("All or part of the path %1 is invalid.").arg(path));
+    EXPECT_EQ(QFile::symLinkTarget(path), path);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, UnreadableDataFile, ::testing::ValuesIn(places::kCases),

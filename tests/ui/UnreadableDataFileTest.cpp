@@ -6,8 +6,10 @@
 #include "app/DesktopShortcut.h"
 #include "tests/store/DataFilePlaces.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRadioButton>
 
 #include <cstdio>
 
@@ -45,6 +47,8 @@ protected:
         m_settings.WriteDataLocationPath(folder);
         m_host.Answer(bMissing ? IDNO : IDOK); // the shortcut question, or the error
         auto dlg = Open();
+        // The folder was taken, with no fall back to another.
+        EXPECT_EQ(dlg->GetStore().GetFilePath(), folder + QLatin1Char('/') + DataFileName());
         EXPECT_TRUE(Rows(*dlg).isEmpty());
         EXPECT_EQ(SelectorEntries(*dlg), kStockEntries);
 
@@ -120,8 +124,7 @@ TEST_P(UnreadableDataFileWindow, SaysWhyStartsWithTheStockContentAndNeverSavesOv
     EXPECT_EQ(
         messages,
         (std::vector<QString>{
-            error + "\n\nQuillkeeper starts without the items of that file and will not "
-                    "save over it.",
+            error + "\n\nNone of its items are shown, and Quillkeeper will not save over it.",
             error + "\n\nThe changes were not saved.", "Do you really want to revert all changes?",
             error + "\n\nThe items shown are kept, and are not saved.",
             "Would you like to save the changes?"}));
@@ -143,6 +146,58 @@ TEST_F(UnreadableDataFileTest, AsAnotherUser)
     for (const QString& text : StartAddSaveRevert(folder, false))
         out += kSeparator + text.toStdString();
     std::printf("%s%c\n", out.c_str(), kSeparator);
+}
+
+// Other Options with the chosen folder, picked with the folder picker.
+void ChooseFolder(CScriptedHost& host, const QString& folder)
+{
+    host.Dialog(
+        [](CDialog& d)
+        {
+            d.Item<QRadioButton>(IDC_LOCATION_CHOSEN)->setChecked(true);
+            Click(d, IDC_BROWSE);
+            Click(d, IDOK);
+        });
+    host.Folder(folder);
+}
+
+// A switch of data location to a folder whose data file cannot be read says so and binds the
+// window to no file; a switch back to a readable one lets Save work again.
+TEST_F(UnreadableDataFileTest, ASwitchToAnUnreadableFileSaysSoAndRefusesSaving)
+{
+    WriteDataFile({MakeItem("Reminder", "one")});
+    auto dlg = Open();
+    const places::Place place(places::kCases[static_cast<int>(Kind::Folder)], DataFileName(), {});
+    ASSERT_TRUE(place.IsMade());
+
+    ChooseFolder(m_host, place.Folder());
+    m_host.Answer(IDOK);
+    dlg->OnOtherOptions();
+    ASSERT_EQ(m_host.MessageTexts().size(), 1u);
+    const QString error =
+        QStringLiteral("The data file cannot be read.\n\n%1: is a folder").arg(place.DataPath());
+    EXPECT_EQ(m_host.MessageTexts()[0],
+              error + "\n\nNone of its items are shown, and Quillkeeper will not save over it.");
+    EXPECT_TRUE(Rows(*dlg).isEmpty());
+    EXPECT_EQ(SelectorEntries(*dlg), kStockEntries);
+    dlg->WaitForPreviewPage();
+    dlg->GetStore().AddItem(MakeItem("Other", "added"));
+    dlg->MarkModified();
+    m_host.Answer(IDOK);
+    dlg->OnSave();
+    EXPECT_EQ(m_host.MessageTexts().back(), error + "\n\nThe changes were not saved.");
+    EXPECT_TRUE(dlg->IsModified());
+
+    // Back to the readable file (the changes dropped at the save question).
+    ChooseFolder(m_host, m_dir.path());
+    m_host.Answer(IDCANCEL);
+    dlg->OnOtherOptions();
+    EXPECT_EQ(Rows(*dlg), QStringList{"Reminder|one|3"});
+    dlg->OnDuplicate();
+    dlg->OnSave();
+    EXPECT_EQ(ReadDataFile().size(), 2u);
+    EXPECT_TRUE(m_host.ScriptDone());
+    m_host.Clear();
 }
 
 // A revert that finds a file it can read (here, none at all) binds the window to it again:
