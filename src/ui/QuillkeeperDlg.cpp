@@ -11,10 +11,12 @@
 #include "app/DataLocation.h"
 #include "app/DesktopShortcut.h"
 #include "app/SecurityQuestion.h"
+#include "store/AgeFormat.h"
 #include "store/FileError.h"
 #include "store/ItemStore.h"
 #include "store/KeptCopy.h"
 #include "store/PosixIo.h"
+#include "store/StoreLock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -63,13 +65,22 @@ const struct
 // The buttons whose mnemonics this window answers itself, ahead of the menu bar's.
 const int kMnemonicButtons[] = {IDC_ADD, IDC_DELETE, IDC_EDIT, IDC_TEXT_ME};
 
-// Writes the store's file bytes through fd: 0, or an errno.
+// Writes the store's file bytes through fd, locked as a save locks them when the store has a
+// password: 0, or an errno.
 int WriteStore(const ItemStore& store, int fd)
 {
     try
     {
-        const QByteArray bytes = store.Serialize();
-        return WriteAll(fd, bytes.constData(), bytes.size()) ? 0 : errno;
+        QByteArray bytes = store.Serialize();
+        if (!store.IsLocked())
+            return WriteAll(fd, bytes.constData(), bytes.size()) ? 0 : errno;
+        const std::vector<unsigned char> locked = age::Lock(
+            store.GetLock()->TakeReadyKey(), bytes.constData(), static_cast<size_t>(bytes.size()));
+        secret::Wipe(bytes.data(), static_cast<size_t>(bytes.size()));
+        return WriteAll(fd, reinterpret_cast<const char*>(locked.data()),
+                        static_cast<qint64>(locked.size()))
+                   ? 0
+                   : errno;
     }
     catch (const std::bad_alloc&)
     {

@@ -324,7 +324,6 @@ TEST(AgeFormat, ArmoredFilesOpenAndStrayTextIsRefused)
         EXPECT_EQ(OpenBytes(ToBytes(text)).error, age::Error::DamagedHeader);
 }
 
-
 // Files this program locks open with `age -d`, and files `age -p` locks (binary and armored)
 // open here.
 TEST(AgeFormat, TheRealAgeProgramReadsAndWritesTheSameFiles)

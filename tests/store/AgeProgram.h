@@ -91,4 +91,3 @@ inline std::vector<unsigned char> ReadFile(const QString& path)
     const QByteArray bytes = file.readAll();
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
-
