@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "QkVersion.h"
+#include "TerminalInput.h"
 #include "app/AppInfo.h"
 #include "app/AppSettings.h"
 #include "app/DataLocation.h"
@@ -21,12 +22,12 @@
 #include <QJsonObject>
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,8 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
            "  --json              ls, show, find and due print one JSON array of items\n"
            "                      (passwords as **** unless --reveal)\n"
            "  --reveal            show password values\n"
+           "  --password-stdin    a locked data file's password is the first line of\n"
+           "                      standard input (otherwise it is asked on the terminal)\n"
            "  --help              this text, and which data file is read\n"
            "  --version           the version\n"
            "\n"
@@ -109,6 +112,7 @@ struct CommandLine
     QString strFile; // --file, empty for the window program's data file
     bool bJson = false;
     bool bReveal = false;
+    bool bPasswordStdin = false;
     bool bHelp = false;
     bool bVersion = false;
     QString strCommand;
@@ -159,6 +163,8 @@ CommandLine ParseCommandLine(const QStringList& args)
             cl.bJson = true;
         else if (arg == QLatin1String("--reveal"))
             cl.bReveal = true;
+        else if (arg == QLatin1String("--password-stdin"))
+            cl.bPasswordStdin = true;
         else if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
             cl.bHelp = true;
         else if (arg == QLatin1String("--version"))
@@ -245,39 +251,32 @@ public:
 
     std::optional<QString> AskAnswer(const QString& strQuestion) override
     {
-        Say(QCoreApplication::translate(
-                "Cli", "This data file is guarded by a security question.\n%1\nThe answer: ")
-                .arg(strQuestion));
-        termios saved = {};
-        const bool bTerminal = ::tcgetattr(m_fd, &saved) == 0;
-        if (bTerminal)
-        {
-            termios quiet = saved;
-            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            ::tcsetattr(m_fd, TCSANOW, &quiet); // an answer typed ahead is kept
-        }
-        QByteArray line;
-        bool bEnded = false;
-        for (;;)
-        {
-            char c;
-            if (ReadSome(m_fd, &c, 1) <= 0)
-                break; // end of input: giving up
-            if (c == '\n')
-            {
-                bEnded = true;
-                break;
-            }
-            line.append(c);
-        }
-        if (bTerminal)
-            ::tcsetattr(m_fd, TCSANOW, &saved);
+        const QString strPrompt = QCoreApplication::translate(
+            "Cli", "This data file is guarded by a security question.\n%1\nThe answer: ");
+        const std::optional<secret::CGuardedBytes> answer =
+            ReadQuietLine(m_fd, false, EncodeUtf8(strPrompt.arg(strQuestion)).toStdString());
         Say(QStringLiteral("\n"));
-        if (!bEnded)
-            return std::nullopt;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        return QString::fromUtf8(line);
+        if (!answer)
+            return std::nullopt; // end of input: giving up
+        if (answer->IsEmpty())
+            return QString();
+        const auto bytes = answer->Read();
+        return QString::fromUtf8(reinterpret_cast<const char*>(bytes.Data()),
+                                 static_cast<qsizetype>(bytes.Size()));
+    }
+
+    // Asks for the password of the locked data file at strPath; bWrongBefore after a wrong
+    // one. Empty at the end of input.
+    std::optional<secret::CGuardedBytes> AskPassword(const QString& strPath, bool bWrongBefore)
+    {
+        if (bWrongBefore)
+            Say(QCoreApplication::translate("Cli", "wrong password\n"));
+        std::optional<secret::CGuardedBytes> password = ReadQuietLine(
+            m_fd, false,
+            EncodeUtf8(QCoreApplication::translate("Cli", "Password for %1: ").arg(strPath))
+                .toStdString());
+        Say(QStringLiteral("\n"));
+        return password;
     }
 
 private:
@@ -289,6 +288,56 @@ private:
     }
 
     int m_fd;
+};
+
+// The password of a locked data file: the first line of standard input with
+// --password-stdin, tried once; otherwise typed on the terminal, up to three times.
+class CPasswordSource
+{
+public:
+    explicit CPasswordSource(bool bFromStdin) : m_bFromStdin(bFromStdin) {}
+
+    std::optional<secret::CGuardedBytes> Ask(const QString& strPath, bool bWrongBefore)
+    {
+        m_bWrong = bWrongBefore;
+        constexpr int kTerminalTries = 3;
+        if (m_nAsked >= (m_bFromStdin ? 1 : kTerminalTries))
+            return std::nullopt;
+        ++m_nAsked;
+        if (m_bFromStdin)
+            return ReadQuietLine(STDIN_FILENO, true);
+        if (!m_terminal)
+            m_terminal.emplace();
+        if (!m_terminal->IsOpen())
+        {
+            m_bNoTerminal = true;
+            return std::nullopt;
+        }
+        return m_terminal->AskPassword(strPath, bWrongBefore);
+    }
+
+    // Why no password opened the file at strPath.
+    QString Failure(const QString& strPath) const
+    {
+        if (m_bWrong)
+            return QCoreApplication::translate("Cli", "wrong password for the data file %1")
+                .arg(strPath);
+        if (m_bNoTerminal)
+            return QCoreApplication::translate("Cli",
+                                               "the data file %1 is locked with a password; type "
+                                               "it on a terminal or give it with "
+                                               "--password-stdin")
+                .arg(strPath);
+        return QCoreApplication::translate("Cli", "no password was given for the data file %1")
+            .arg(strPath);
+    }
+
+private:
+    bool m_bFromStdin;
+    int m_nAsked = 0;
+    bool m_bWrong = false;
+    bool m_bNoTerminal = false;
+    std::optional<CTerminalPrompt> m_terminal;
 };
 
 // A line of `ls`: no tab or line break of a text may split it.
@@ -382,13 +431,22 @@ void PrintSelection(const ItemStore& store, const Selection& sel, const CommandL
 // Reads the whole data file in one pass over one open file (Load, or a scan): a save of the
 // window program renames a new file into place and cannot change what this open reads.
 template <typename Read>
-void ReadStore(ItemStore& store, Read read)
+void ReadStore(ItemStore& store, bool bPasswordStdin, Read read)
 {
     const QString& strPath = store.GetFilePath();
+    // Read-only: the password of a locked file is dropped once it is open.
+    store.SetReadOnly();
+    auto passwords = std::make_shared<CPasswordSource>(bPasswordStdin);
+    store.SetPasswordPrompt([passwords](const QString& strFile, bool bWrongBefore)
+                            { return passwords->Ask(strFile, bWrongBefore); });
     try
     {
         if (read())
             return;
+    }
+    catch (const PasswordNotGiven&)
+    {
+        throw CFailure(passwords->Failure(strPath));
     }
     catch (const StoreReadError& e)
     {
@@ -443,7 +501,7 @@ Selection SelectItems(ItemStore& store, const CommandLine& cl)
         return item.m_bDeleted == 0;
     };
     const bool bLines = !cl.bJson && c != u"show";
-    ReadStore(store,
+    ReadStore(store, cl.bPasswordStdin,
               [&]
               {
                   return store.ScanItems(
@@ -533,7 +591,7 @@ int RunCommand(const CommandLine& cl, std::FILE* out)
 
     if (cl.strCommand == u"export")
     {
-        ReadStore(store, [&] { return store.Load(); });
+        ReadStore(store, cl.bPasswordStdin, [&] { return store.Load(); });
         CheckSecurityQuestion(store);
         const bool bHtml = cl.exportHtml.has_value();
         const ExportResult result = ExportStore(store, bHtml ? *cl.exportHtml : *cl.exportText,

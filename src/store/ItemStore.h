@@ -139,6 +139,9 @@ public:
     // nWorkFactor is log2 of scrypt's N for the keys made with it.
     void SetPassword(const secret::CGuardedBytes& password, int nWorkFactor);
     void RemovePassword() { m_lock.reset(); }
+    // For a reader that never saves: a locked file's password is dropped once the file is
+    // open, so no key for a save is made (scrypt's time and memory again), and Save refuses.
+    void SetReadOnly() { m_bReadOnly = true; }
     const std::shared_ptr<CStoreLock>& GetLock() const { return m_lock; }
 
     // Whether an item is due: marked deleted (never due), due soon (a next due date up to
@@ -211,6 +214,7 @@ private:
     // Shared by copies of the store (the copy written aside at a log-out locks as a save does).
     std::shared_ptr<CStoreLock> m_lock;
     PasswordPrompt m_passwordPrompt;
+    bool m_bReadOnly = false;
 };
 
 // The five stock category names, in order.

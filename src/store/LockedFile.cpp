@@ -158,6 +158,8 @@ secret::CWipedBuffer ItemStore::OpenLockedFile(int fd, qint64 nSize, bool& bDama
         throw StoreReadError(StoreReadError::Kind::OutOfMemory,
                              QStringLiteral("There is not enough memory to read the data file."));
     }
+    if (m_bReadOnly)
+        return plain;
     // Saves lock with this password from now on, at the work factor the file was locked with.
     if (!m_lock || !m_lock->IsPassword(*password) || m_lock->GetWorkFactor() != header.nWorkFactor)
         m_lock = std::make_shared<CStoreLock>(std::move(*password), header.nWorkFactor);

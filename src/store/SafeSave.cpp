@@ -127,6 +127,10 @@ try
         return false;
     };
 
+    // A read-only store may have dropped the password of the file it read.
+    if (m_bReadOnly)
+        return fail(EACCES);
+
     const QString strTarget = SaveTarget(m_strFilePath);
     const QFileInfo target(strTarget);
     const QByteArray finalPath = QFile::encodeName(strTarget);

@@ -17,7 +17,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -78,13 +87,18 @@ protected:
     QString Path(const QString& strName) const { return m_dir.filePath(strName); }
     QString DataPath() const { return Path(QStringLiteral("Quillkeeper.dat")); }
 
-    CliRun Cli(QStringList args, const QString& strProgram = QStringLiteral(QK_CLI_PATH)) const
+    CliRun Cli(QStringList args, const QString& strProgram = QStringLiteral(QK_CLI_PATH),
+               const QByteArray& input = QByteArray()) const
     {
         QProcess process;
         process.setProcessEnvironment(m_env);
         process.setProgram(strProgram);
         process.setArguments(args);
+        // A session of its own: no controlling terminal to ask on, even when the tests run
+        // from one.
+        process.setChildProcessModifier([] { ::setsid(); });
         process.start();
+        process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(30000));
         CliRun run;
@@ -114,6 +128,18 @@ protected:
         guarded.m_strSecurityQuestion = strQuestion;
         guarded.m_strSecurityAnswer = QStringLiteral("Rex");
         ASSERT_TRUE(guarded.Save());
+    }
+
+    // locked.dat: the same items locked with the password "open sesame" (a low work factor,
+    // so that the tests are quick).
+    QString WriteLocked() const
+    {
+        ItemStore locked = Loaded();
+        locked.m_strFilePath = Path("locked.dat");
+        const std::string password = "open sesame";
+        locked.SetPassword(secret::GuardedCopy(password.data(), password.size()), 10);
+        EXPECT_TRUE(locked.Save());
+        return locked.m_strFilePath;
     }
 
     QTemporaryDir m_dir;
@@ -423,4 +449,244 @@ TEST_P(CliOverUnreadable, ReadingCommandsSayWhyAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(EveryPlace, CliOverUnreadable, ::testing::ValuesIn(places::kCases),
                          places::CaseName);
+} // namespace
+
+namespace
+{
+// A locked data file is read with its password from standard input (--password-stdin: the
+// first line, one try) and stays as it was; exports of it are plain.
+TEST_F(CliTest, ALockedFileIsReadWithThePasswordFromStandardInput)
+{
+    const QString strLocked = WriteLocked();
+    const QByteArray before = ReadAll(strLocked);
+    ASSERT_TRUE(before.startsWith("age-encryption.org/v1\n"));
+    const QByteArray list = CliOnData({"ls"}).out;
+    ASSERT_FALSE(list.isEmpty());
+
+    struct Case
+    {
+        QStringList args;
+        QByteArray input;
+        int nStatus;
+        QByteArray out;    // exactly, or nothing when null
+        const char* error; // in standard error, or none when null
+    };
+    const Case cases[] = {
+        {{"ls", "--password-stdin"}, "open sesame\n", 0, list, nullptr},
+        {{"ls", "--password-stdin"}, "open sesame\r\n", 0, list, nullptr},
+        {{"ls", "--password-stdin"}, "open sesame", 0, list, nullptr}, // no line end
+        {{"--password-stdin", "find", "keyword"},
+         "open sesame\nrest\n",
+         0,
+         CliOnData({"find", "keyword"}).out,
+         nullptr},
+        {{"due", "--password-stdin"}, "open sesame\n", 1, CliOnData({"due"}).out, nullptr},
+        // One try only: the next line is not a second password.
+        {{"ls", "--password-stdin"}, "open sesame!\nopen sesame\n", 2, "", "wrong password"},
+        {{"ls", "--password-stdin"}, "\n", 2, "", "wrong password"},
+        {{"ls", "--password-stdin"}, "", 2, "", "no password was given for the data file"},
+        // Without a terminal or --password-stdin nothing asks for it.
+        {{"ls"},
+         "open sesame\n",
+         2,
+         "",
+         "is locked with a password; type it on a terminal or "
+         "give it with --password-stdin"},
+        {{"show", "1", "--json"}, "", 2, "", "is locked with a password"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE((c.args.join(' ') + " < " + c.input).toStdString());
+        const CliRun run =
+            Cli(QStringList{"--file", strLocked} + c.args, QStringLiteral(QK_CLI_PATH), c.input);
+        EXPECT_EQ(run.nStatus, c.nStatus);
+        EXPECT_EQ(run.out, c.out);
+        if (c.error)
+        {
+            EXPECT_TRUE(run.err.startsWith("quillkeeper-cli: ")) << run.err.constData();
+            EXPECT_TRUE(run.err.contains(c.error)) << run.err.constData();
+            EXPECT_TRUE(c.nStatus != 2 || run.err.contains(QFile::encodeName(strLocked)));
+        }
+        else
+        {
+            EXPECT_EQ(run.err, "");
+        }
+    }
+
+    // The password is shown nowhere, not even revealed items ask for it twice; an export is
+    // the plain export of the same items.
+    const CliRun shown = Cli({"--file", strLocked, "show", "1", "--reveal", "--password-stdin"},
+                             QStringLiteral(QK_CLI_PATH), "open sesame\n");
+    EXPECT_EQ(shown.nStatus, 0);
+    EXPECT_TRUE(shown.out.contains("Password: s3cret"));
+    EXPECT_FALSE((shown.out + shown.err).contains("open sesame"));
+    ASSERT_EQ(CliOnData({"export", "--text", Path("plain.txt")}).nStatus, 0);
+    const CliRun exported =
+        Cli({"--file", strLocked, "export", "--text", Path("locked.txt"), "--password-stdin"},
+            QStringLiteral(QK_CLI_PATH), "open sesame\n");
+    EXPECT_EQ(exported.nStatus, 0) << exported.err.constData();
+    EXPECT_EQ(ReadAll(Path("locked.txt")), ReadAll(Path("plain.txt")));
+
+    // Read, never written: the locked file as it was, nothing beside it.
+    EXPECT_EQ(ReadAll(strLocked), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"*locked*"}, QDir::Files | QDir::Hidden),
+              (QStringList{"locked.dat", "locked.txt"}));
+}
+
+// quillkeeper-cli on a pseudo-terminal of its own, as a user at a terminal runs it.
+class CTerminalRun
+{
+public:
+    CTerminalRun(const QStringList& args, const QProcessEnvironment& env)
+    {
+        std::vector<std::string> argv{QK_CLI_PATH};
+        for (const QString& arg : args)
+            argv.push_back(arg.toStdString());
+        std::vector<std::string> envp;
+        for (const QString& entry : env.toStringList())
+            envp.push_back(entry.toStdString());
+        m_pid = ::forkpty(&m_master, nullptr, nullptr, nullptr);
+        if (m_pid == 0)
+        {
+            std::vector<char*> a;
+            for (std::string& arg : argv)
+                a.push_back(arg.data());
+            a.push_back(nullptr);
+            std::vector<char*> e;
+            for (std::string& entry : envp)
+                e.push_back(entry.data());
+            e.push_back(nullptr);
+            ::execve(a[0], a.data(), e.data());
+            ::_exit(127);
+        }
+    }
+    ~CTerminalRun()
+    {
+        if (m_pid > 0 && m_nStatus < 0)
+        {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    CTerminalRun(const CTerminalRun&) = delete;
+    CTerminalRun& operator=(const CTerminalRun&) = delete;
+
+    bool IsStarted() const { return m_pid > 0 && m_master >= 0; }
+    pid_t Pid() const { return m_pid; }
+
+    // Reads what the program shows until the screen holds nCount copies of text in all;
+    // false after ten seconds without them, or when the terminal closes.
+    bool WaitFor(const QByteArray& text, qsizetype nCount = 1)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_screen.count(text) < nCount)
+        {
+            if (std::chrono::steady_clock::now() > deadline || !ReadSome(200))
+                return false;
+        }
+        return true;
+    }
+    void Type(const QByteArray& keys) const
+    {
+        ASSERT_EQ(::write(m_master, keys.constData(), static_cast<size_t>(keys.size())),
+                  keys.size());
+    }
+    // Whether the terminal echoes what is typed (the master shares the terminal's settings).
+    bool Echoes() const
+    {
+        termios t = {};
+        return ::tcgetattr(m_master, &t) == 0 && (t.c_lflag & ECHO) != 0;
+    }
+    // Reads to the end and waits for the program: its wait status.
+    int Finish()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline && ReadSome(200))
+        {
+        }
+        EXPECT_EQ(::waitpid(m_pid, &m_nStatus, 0), m_pid);
+        return m_nStatus;
+    }
+    const QByteArray& Screen() const { return m_screen; }
+
+private:
+    // False once the terminal is closed (the program ended).
+    bool ReadSome(int nMilliseconds)
+    {
+        pollfd pfd = {m_master, POLLIN, 0};
+        if (::poll(&pfd, 1, nMilliseconds) <= 0)
+            return true;
+        char buf[4096];
+        const ssize_t n = ::read(m_master, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        m_screen.append(buf, n);
+        return true;
+    }
+
+    int m_master = -1;
+    pid_t m_pid = -1;
+    int m_nStatus = -1;
+    QByteArray m_screen;
+};
+
+// On a terminal the password is asked there, naming the file, with echo off; a wrong one is
+// said and asked again; echo comes back however the program ends.
+TEST_F(CliTest, ALockedFileAsksItsPasswordOnTheTerminalWithoutEcho)
+{
+    const QString strLocked = WriteLocked();
+    const QByteArray prompt = "Password for " + QFile::encodeName(strLocked) + ": ";
+    {
+        SCOPED_TRACE("a wrong password, then the right one");
+        CTerminalRun run({"--file", strLocked, "ls"}, m_env);
+        ASSERT_TRUE(run.IsStarted());
+        ASSERT_TRUE(run.WaitFor(prompt)) << run.Screen().constData();
+        EXPECT_FALSE(run.Echoes());
+        run.Type("not-it-42\n");
+        ASSERT_TRUE(run.WaitFor(prompt, 2)) << run.Screen().constData();
+        EXPECT_TRUE(run.Screen().contains("wrong password"));
+        EXPECT_FALSE(run.Echoes());
+        run.Type("open sesame\n");
+        const int nStatus = run.Finish();
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << nStatus;
+        EXPECT_TRUE(run.Screen().contains("3\tCredit Card\tVisa")) << run.Screen().constData();
+        EXPECT_FALSE(run.Screen().contains("not-it-42"));
+        EXPECT_FALSE(run.Screen().contains("open sesame"));
+        EXPECT_TRUE(run.Echoes());
+    }
+    {
+        SCOPED_TRACE("three wrong passwords");
+        CTerminalRun run({"--file", strLocked, "ls"}, m_env);
+        ASSERT_TRUE(run.IsStarted());
+        ASSERT_TRUE(run.WaitFor(prompt)) << run.Screen().constData();
+        run.Type("one\ntwo\nthree\n");
+        const int nStatus = run.Finish();
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 2) << nStatus;
+        EXPECT_EQ(run.Screen().count(prompt), 3);
+        EXPECT_TRUE(run.Screen().contains("wrong password for the data file"))
+            << run.Screen().constData();
+        EXPECT_FALSE(run.Screen().contains("Credit Card"));
+        EXPECT_TRUE(run.Echoes());
+    }
+    // Echo comes back when the program is ended at the prompt: Ctrl+C, or a signal from
+    // outside.
+    for (const bool bTyped : {true, false})
+    {
+        SCOPED_TRACE(bTyped ? "Ctrl+C" : "SIGTERM");
+        CTerminalRun run({"--file", strLocked, "ls"}, m_env);
+        ASSERT_TRUE(run.IsStarted());
+        ASSERT_TRUE(run.WaitFor(prompt)) << run.Screen().constData();
+        ASSERT_FALSE(run.Echoes());
+        if (bTyped)
+            run.Type("\x03");
+        else
+            ::kill(run.Pid(), SIGTERM);
+        const int nStatus = run.Finish();
+        EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == (bTyped ? SIGINT : SIGTERM))
+            << nStatus;
+        EXPECT_TRUE(run.Echoes());
+    }
+}
 } // namespace
