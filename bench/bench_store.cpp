@@ -1,22 +1,36 @@
 // Load, save and keyword search at 100,000 items. Load and save are also reported as a ratio
-// to a plain read, or a plain write with fsync, of the same bytes in the same run.
+// to a plain read, or a plain write with fsync, of the same bytes in the same run; load and
+// save of the same store locked with a password as a ratio to the plain load and save.
 #include "BenchData.h"
+#include "store/AgeFormat.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
-#include <malloc.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <string>
 #include <unistd.h>
 
 namespace
 {
 constexpr int kItems = 100000;
 using Clock = std::chrono::steady_clock;
+
+// Locked files are locked at a low work factor: the key derivation is timed apart and taken
+// out, so that what is compared is the rest of the work, which is the same at any factor.
+constexpr int kLowWorkFactor = 10;
+const std::string kPassword = "correct horse battery staple";
+
+secret::CGuardedBytes Password()
+{
+    return secret::GuardedCopy(kPassword.data(), kPassword.size());
+}
 
 struct Fixture
 {
@@ -119,6 +133,97 @@ void BM_Save(benchmark::State& state)
 }
 BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same store saved locked, and loaded from that file with the password given at once, each
+// against its plain counterpart timed in the same iteration. The load's key derivation (scrypt
+// at the low work factor, timed on its own in each iteration) is taken out of the locked
+// figure; a save's key is made ahead by the lock's worker and is ready when the save starts.
+struct LockedFixture
+{
+    QString path;
+    ItemStore store{QString()};
+
+    LockedFixture()
+    {
+        Fixture& f = Data();
+        path = f.dir.filePath(QStringLiteral("Locked.dat"));
+        store.m_strFilePath = f.path;
+        store.Load();
+        store.m_strFilePath = path;
+        store.SetPassword(Password(), kLowWorkFactor);
+        store.Save();
+    }
+};
+
+LockedFixture& LockedData()
+{
+    static LockedFixture fixture;
+    return fixture;
+}
+
+void BM_LoadLocked(benchmark::State& state)
+{
+    Fixture& f = Data();
+    LockedFixture& l = LockedData();
+    const secret::CGuardedBytes password = Password();
+    const std::array<unsigned char, age::kSaltBytes> salt{};
+    double locked = 0, plain = 0, derive = 0;
+    for (auto _ : state)
+    {
+        double load = 0;
+        {
+            malloc_trim(0);
+            ItemStore store(l.path);
+            store.SetPasswordPrompt([](const QString&, bool) { return Password(); });
+            const auto a = Clock::now();
+            store.Load();
+            const auto b = Clock::now();
+            load = Seconds(a, b);
+            benchmark::DoNotOptimize(store.GetItemCount());
+        }
+        {
+            malloc_trim(0);
+            ItemStore store(f.path);
+            const auto a = Clock::now();
+            store.Load();
+            const auto b = Clock::now();
+            plain += Seconds(a, b);
+            benchmark::DoNotOptimize(store.GetItemCount());
+        }
+        const auto a = Clock::now();
+        benchmark::DoNotOptimize(age::DeriveWrapKey(password, salt, kLowWorkFactor).Size());
+        const double d = Seconds(a, Clock::now());
+        locked += load;
+        derive += d;
+        state.SetIterationTime(load - d);
+    }
+    state.counters["derive_ms"] = derive / state.iterations() * 1e3;
+    state.counters["plain_ms"] = plain / state.iterations() * 1e3;
+    state.counters["vs_plain_load"] = (locked - derive) / plain;
+}
+BENCHMARK(BM_LoadLocked)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SaveLocked(benchmark::State& state)
+{
+    Fixture& f = Data();
+    LockedFixture& l = LockedData();
+    double locked = 0, plain = 0;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        l.store.Save();
+        const auto b = Clock::now();
+        f.store.Save();
+        const auto c = Clock::now();
+        locked += Seconds(a, b);
+        plain += Seconds(b, c);
+        state.SetIterationTime(Seconds(a, b));
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+    state.counters["plain_ms"] = plain / state.iterations() * 1e3;
+    state.counters["vs_plain_save"] = locked / plain;
+}
+BENCHMARK(BM_SaveLocked)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_MatchesKeyword(benchmark::State& state)
 {
     // Searched as the program searches: in a store loaded from the data file. The reference,
@@ -131,7 +236,8 @@ void BM_MatchesKeyword(benchmark::State& state)
     QByteArray texts;
     for (const ItemRecord& item : store.m_items)
     {
-        auto add = [&texts](const QString& text) {
+        auto add = [&texts](const QString& text)
+        {
             texts.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
             texts.append("\0\0", 2);
         };
@@ -152,7 +258,8 @@ void BM_MatchesKeyword(benchmark::State& state)
         for (const char* p = texts.constData(); p;)
         {
             const size_t nLeft = static_cast<size_t>(texts.constData() + texts.size() - p);
-            p = static_cast<const char*>(::memmem(p, nLeft, needle.constData(), static_cast<size_t>(needle.size())));
+            p = static_cast<const char*>(
+                ::memmem(p, nLeft, needle.constData(), static_cast<size_t>(needle.size())));
             if (p)
             {
                 ++nHits;

@@ -19,7 +19,9 @@ constexpr std::string_view kArmorEnd = "-----END AGE ENCRYPTED FILE-----";
 constexpr std::string_view kScryptLabel = "age-encryption.org/v1/scrypt";
 constexpr size_t kColumns = 64;   // a header's body lines and the armor's lines
 constexpr size_t kMacLength = 43; // 32 bytes in unpadded base64
-constexpr size_t kSealedChunk = kChunkBytes + kTagBytes;
+constexpr size_t kSealedChunk = kSealedChunkBytes;
+// Sealed chunks handed to a writer's sink at once: about 1 MiB, as a plain save writes.
+constexpr size_t kSealedBatch = 16;
 
 static_assert(kKeyBytes == crypto_aead_chacha20poly1305_ietf_KEYBYTES);
 static_assert(kTagBytes == crypto_aead_chacha20poly1305_ietf_ABYTES);
@@ -404,6 +406,32 @@ Error DecryptPayload(const unsigned char* pPayload, size_t nSize,
     }
 }
 
+CPayloadOpener::CPayloadOpener(const unsigned char* pNonce, const secret::CGuardedBytes& fileKey)
+    : m_payloadKey(DeriveKey(pNonce, kNonceBytes, fileKey, "payload"))
+{
+}
+
+Error CPayloadOpener::Open(const unsigned char* pSealed, size_t nSealed, bool bRest,
+                           unsigned char* pOut, size_t& nOut)
+{
+    nOut = 0;
+    const unsigned long long nCounter = m_nCounter++;
+    if (nSealed < kTagBytes || nSealed > kSealedChunk || (!bRest && nSealed != kSealedChunk))
+        return Error::DamagedPayload;
+    if (!bRest)
+        return OpenChunk(pSealed, nSealed, nCounter, false, m_payloadKey, pOut, nOut)
+                   ? Error::None
+                   : Error::DamagedPayload;
+    if (OpenChunk(pSealed, nSealed, nCounter, true, m_payloadKey, pOut, nOut))
+        // The last chunk is empty only when the whole payload is.
+        return nOut == 0 && nCounter != 0 ? Error::DamagedPayload : Error::None;
+    // A full chunk that is not the last: the file was cut after it.
+    if (nSealed == kSealedChunk &&
+        !OpenChunk(pSealed, nSealed, nCounter, false, m_payloadKey, pOut, nOut))
+        nOut = 0;
+    return Error::DamagedPayload;
+}
+
 Error Open(const unsigned char* pData, size_t nSize, const secret::CGuardedBytes& password,
            secret::CWipedBuffer& plain)
 {
@@ -485,26 +513,33 @@ CWriter::CWriter(const ReadyKey& key, Sink sink) : m_sink(std::move(sink)), m_ch
     unsigned char nonce[kNonceBytes];
     randombytes_buf(nonce, sizeof nonce);
     m_payloadKey = DeriveKey(nonce, sizeof nonce, fileKey, "payload");
-    m_sealed.resize(kSealedChunk);
+    m_sealed.resize(kSealedChunk * kSealedBatch);
     m_bOk = m_sink(reinterpret_cast<const unsigned char*>(header.data()), header.size()) &&
             m_sink(nonce, sizeof nonce);
 }
 
 CWriter::~CWriter() = default;
 
-bool CWriter::SealChunk(bool bLast)
+bool CWriter::SealChunk(const unsigned char* pPlain, size_t nSize, bool bLast)
 {
+    if (m_nSealed + kSealedChunk > m_sealed.size() && !Flush())
+        return false;
     unsigned char nonce[crypto_aead_chacha20poly1305_ietf_NPUBBYTES];
     ChunkNonce(m_nCounter++, bLast, nonce);
     unsigned long long nSealed = 0;
     {
         const auto key = m_payloadKey.Read();
-        crypto_aead_chacha20poly1305_ietf_encrypt(m_sealed.data(), &nSealed, m_chunk.Data(),
-                                                  m_chunk.Size(), nullptr, 0, nullptr, nonce,
-                                                  key.Data());
+        crypto_aead_chacha20poly1305_ietf_encrypt(m_sealed.data() + m_nSealed, &nSealed, pPlain,
+                                                  nSize, nullptr, 0, nullptr, nonce, key.Data());
     }
-    m_chunk.Clear();
-    m_bOk = m_bOk && m_sink(m_sealed.data(), static_cast<size_t>(nSealed));
+    m_nSealed += static_cast<size_t>(nSealed);
+    return true;
+}
+
+bool CWriter::Flush()
+{
+    m_bOk = m_bOk && m_sink(m_sealed.data(), m_nSealed);
+    m_nSealed = 0;
     return m_bOk;
 }
 
@@ -514,8 +549,22 @@ bool CWriter::Write(const void* pData, size_t nSize)
     while (m_bOk && nSize > 0)
     {
         // A full chunk waits until a further byte shows it is not the last.
-        if (m_chunk.Size() == kChunkBytes && !SealChunk(false))
-            break;
+        if (m_chunk.Size() == kChunkBytes)
+        {
+            if (!SealChunk(m_chunk.Data(), m_chunk.Size(), false))
+                break;
+            m_chunk.Clear();
+        }
+        // A whole chunk of the caller's with more bytes after it is sealed where it stands,
+        // without a copy.
+        if (m_chunk.Size() == 0 && nSize > kChunkBytes)
+        {
+            if (!SealChunk(p, kChunkBytes, false))
+                break;
+            p += kChunkBytes;
+            nSize -= kChunkBytes;
+            continue;
+        }
         const size_t n = std::min(nSize, kChunkBytes - m_chunk.Size());
         std::memcpy(m_chunk.End(), p, n);
         m_chunk.Grow(n);
@@ -530,7 +579,10 @@ bool CWriter::Finish()
     if (m_bFinished)
         return m_bOk;
     m_bFinished = true;
-    return m_bOk && SealChunk(true);
+    if (!m_bOk || !SealChunk(m_chunk.Data(), m_chunk.Size(), true))
+        return false;
+    m_chunk.Clear();
+    return Flush();
 }
 
 std::vector<unsigned char> Lock(const ReadyKey& key, const void* pData, size_t nSize)

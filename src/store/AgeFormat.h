@@ -21,6 +21,7 @@ constexpr size_t kKeyBytes = 32; // wrap, MAC and payload keys
 constexpr size_t kNonceBytes = 16;
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr size_t kTagBytes = 16;
+constexpr size_t kSealedChunkBytes = kChunkBytes + kTagBytes;
 // The work factor of a new password, and the highest one a file may ask for (2^22 costs
 // 4 GiB of memory).
 constexpr int kNewWorkFactor = 18;
@@ -80,6 +81,27 @@ Error UnlockHeader(const unsigned char* pFile, const Header& header,
 Error DecryptPayload(const unsigned char* pPayload, size_t nSize,
                      const secret::CGuardedBytes& fileKey, secret::CWipedBuffer& plain);
 
+// Opens a payload chunk by chunk as its bytes come, for a reader that holds neither the whole
+// file nor all of its plain bytes: the same rules as DecryptPayload.
+class CPayloadOpener
+{
+public:
+    // pNonce: the payload's first kNonceBytes. Throws std::bad_alloc.
+    CPayloadOpener(const unsigned char* pNonce, const secret::CGuardedBytes& fileKey);
+
+    // Opens the next chunk: kSealedChunkBytes of sealed bytes, or the rest of the payload
+    // (bRest, at most kSealedChunkBytes) for the last one, into pOut (room for kChunkBytes);
+    // nOut plain bytes came out. DamagedPayload when it does not open as the chunk it must be
+    // (nOut may still be a full chunk's: the file was cut right after it). Nothing may be
+    // opened after the rest.
+    Error Open(const unsigned char* pSealed, size_t nSealed, bool bRest, unsigned char* pOut,
+               size_t& nOut);
+
+private:
+    secret::CGuardedBytes m_payloadKey;
+    unsigned long long m_nCounter = 0;
+};
+
 // The whole of opening a binary file with a password, for callers that need no step between.
 // Throws std::bad_alloc.
 Error Open(const unsigned char* pData, size_t nSize, const secret::CGuardedBytes& password,
@@ -115,12 +137,15 @@ public:
     bool Finish();
 
 private:
-    bool SealChunk(bool bLast);
+    bool SealChunk(const unsigned char* pPlain, size_t nSize, bool bLast);
+    bool Flush();
 
     Sink m_sink;
     secret::CGuardedBytes m_payloadKey;
     secret::CWipedBuffer m_chunk;
+    // Sealed chunks go to the sink several at a time.
     std::vector<unsigned char> m_sealed;
+    size_t m_nSealed = 0;
     unsigned long long m_nCounter = 0;
     bool m_bOk = true;
     bool m_bFinished = false;

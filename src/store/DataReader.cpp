@@ -198,24 +198,8 @@ bool ItemStore::ReadOpenFile(const std::function<void(Reader&)>& read)
     const FileCloser closer{fd};
     if (IsLockedFile(fd))
     {
-        bool bDamaged = false;
-        const secret::CWipedBuffer plain = OpenLockedFile(fd, nSize, bDamaged);
-        Reader r(reinterpret_cast<const char*>(plain.Data()), static_cast<qint64>(plain.Size()));
-        if (!bDamaged)
-        {
-            read(r);
-            return true;
-        }
-        // What the chunks before the damage held is read as far as it goes: the items read
-        // in full stay, whatever the reader made of the cut.
-        try
-        {
-            read(r);
-        }
-        catch (const StoreReadError&)
-        {
-        }
-        throw LockedContentsDamaged();
+        ReadLockedFile(fd, nSize, read);
+        return true;
     }
     m_lock.reset(); // a plain file is saved plain
     Reader r(fd, nSize, m_strFilePath);

@@ -8,6 +8,7 @@
 #include "MemoryCheck.h"
 #include "PosixIo.h"
 #include "Scrambler.h"
+#include "Secret.h"
 #include "TextBlocks.h"
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace datafile
@@ -34,6 +36,26 @@ public:
         m_window.resize(kWindowBytes);
         m_p = m_end = m_window.data();
     }
+
+    // Bytes that come from a source as they are read: the plain bytes of a locked file,
+    // opened chunk by chunk. The source fills up to its room and answers how much it put
+    // there, 0 at the end; it throws what cannot be read. nSize is what it will give when
+    // whole. What the window held is wiped.
+    using Source = std::function<qint64(char* pRoom, qint64 nRoom)>;
+    Reader(Source source, qint64 nSize)
+        : m_unread(nSize), m_source(std::move(source)), m_bWipe(true)
+    {
+        m_texts.UseLargePages(nSize >= kLargePagesFrom);
+        m_window.resize(kWindowBytes);
+        m_p = m_end = m_window.data();
+    }
+    ~Reader()
+    {
+        if (m_bWipe)
+            secret::Wipe(m_window.data(), m_window.size());
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     // Bytes left in the file (for the stream, as far as its size at opening tells).
     qint64 Left() const { return (m_end - m_p) + m_unread; }
@@ -243,8 +265,9 @@ private:
             throw BadFormat();
         // A large text needs its units and, read from the file, a window that holds its bytes.
         if (units >= static_cast<qint64>(kCheckedBytes / 4)) [[unlikely]]
-            CheckAvailable(static_cast<quint64>(units) * 2 +
-                           (m_fd >= 0 && bytes > static_cast<qint64>(m_window.size()) ? bytes : 0));
+            CheckAvailable(
+                static_cast<quint64>(units) * 2 +
+                (IsStream() && bytes > static_cast<qint64>(m_window.size()) ? bytes : 0));
         return units;
     }
 
@@ -260,7 +283,7 @@ private:
     // Makes at least n bytes available at m_p; false at the end of the file.
     bool Refill(qint64 n)
     {
-        if (m_fd < 0)
+        if (!IsStream())
             return false;
         const qint64 have = m_end - m_p;
         if (n > static_cast<qint64>(m_window.size()))
@@ -268,6 +291,8 @@ private:
             std::vector<char> bigger(static_cast<size_t>(n));
             std::memcpy(bigger.data(), m_p, static_cast<size_t>(have));
             m_window.swap(bigger);
+            if (m_bWipe)
+                secret::Wipe(bigger.data(), bigger.size());
         }
         else
         {
@@ -278,7 +303,8 @@ private:
         const char* limit = m_window.data() + m_window.size();
         while (m_end - m_p < n)
         {
-            const qint64 got = ReadSome(m_fd, const_cast<char*>(m_end), limit - m_end);
+            const qint64 got = m_source ? m_source(const_cast<char*>(m_end), limit - m_end)
+                                        : ReadSome(m_fd, const_cast<char*>(m_end), limit - m_end);
             if (got == 0)
                 return false;
             if (got < 0)
@@ -289,12 +315,16 @@ private:
         return true;
     }
 
+    bool IsStream() const { return m_fd >= 0 || m_source; }
+
     static constexpr qint64 kWindowBytes = 1 << 20;
     static constexpr qint64 kLargePagesFrom = qint64(8) << 20;
     CTextBlocks m_texts;
     int m_fd = -1;
     qint64 m_unread = 0;
     QString m_strPath;
+    Source m_source;
+    bool m_bWipe = false;
     std::vector<char> m_window;
 
     static quint64 LittleEndian(const char* p, int n)

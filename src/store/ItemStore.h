@@ -21,6 +21,10 @@ class Reader;
 class Writer;
 } // namespace datafile
 class CStoreLock;
+namespace age
+{
+struct Header;
+} // namespace age
 
 class StoreReadError : public std::runtime_error
 {
@@ -206,9 +210,13 @@ private:
         return static_cast<size_t>(static_cast<qint64>(nIndex) < 0 ? SIZE_MAX : nIndex);
     }
 
-    // Reads the locked file at fd whole, asks for its password and gives its plain bytes;
-    // bDamaged when only the chunks before a damaged one could be opened.
-    secret::CWipedBuffer OpenLockedFile(int fd, qint64 nSize, bool& bDamaged);
+    // Asks for the password of the locked file at fd and hands a reader of its plain bytes to
+    // read, as they are opened; throws LockedContentsDamaged once read is done when only the
+    // chunks before a damaged one could be opened.
+    void ReadLockedFile(int fd, qint64 nSize, const std::function<void(datafile::Reader&)>& read);
+    // Asks for the password until it unwraps the file key of the header at pFile; the store
+    // then saves with it.
+    secret::CGuardedBytes UnlockFile(const unsigned char* pFile, const age::Header& header);
 
     ReadProgress m_read;
     // Shared by copies of the store (the copy written aside at a log-out locks as a save does).

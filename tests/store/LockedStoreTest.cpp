@@ -204,6 +204,9 @@ TEST_F(LockedStore, DamageIsReportedAndNothingIsOverwritten)
         {"MAC", flip(good.indexOf("\n---") + 10), false, false},
         {"second chunk", flip(nPayload + 16 + nChunk + 100), false, true},
         {"cut after the third chunk", good.left(nPayload + 16 + 3 * nChunk), false, true},
+        // At the very end of the payload, where the last item and the settings are.
+        {"the last chunk", flip(good.size() - 1), false, true},
+        {"a byte after the last chunk", good + "x", false, true},
         {"work factor 23", QByteArray(good).replace(" 10\n", " 23\n"), true, false},
         {"a second stanza", QByteArray(good).replace("\n---", "\n-> X25519 AAAA\nAAAA\n---"), true,
          false},
