@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
 #include <string>
@@ -160,6 +161,20 @@ LockedFixture& LockedData()
     return fixture;
 }
 
+// Processor time of this thread and of the whole process, for work that another thread helps.
+double ThreadCpu()
+{
+    timespec t = {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double ProcessCpu()
+{
+    timespec t = {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_LoadLocked(benchmark::State& state)
 {
     Fixture& f = Data();
@@ -167,6 +182,7 @@ void BM_LoadLocked(benchmark::State& state)
     const secret::CGuardedBytes password = Password();
     const std::array<unsigned char, age::kSaltBytes> salt{};
     double locked = 0, plain = 0, derive = 0;
+    double lockedThread = 0, lockedProcess = 0, plainThread = 0, plainProcess = 0;
     for (auto _ : state)
     {
         double load = 0;
@@ -174,18 +190,24 @@ void BM_LoadLocked(benchmark::State& state)
             malloc_trim(0);
             ItemStore store(l.path);
             store.SetPasswordPrompt([](const QString&, bool) { return Password(); });
+            const double t = ThreadCpu(), p = ProcessCpu();
             const auto a = Clock::now();
             store.Load();
             const auto b = Clock::now();
+            lockedThread += ThreadCpu() - t;
+            lockedProcess += ProcessCpu() - p;
             load = Seconds(a, b);
             benchmark::DoNotOptimize(store.GetItemCount());
         }
         {
             malloc_trim(0);
             ItemStore store(f.path);
+            const double t = ThreadCpu(), p = ProcessCpu();
             const auto a = Clock::now();
             store.Load();
             const auto b = Clock::now();
+            plainThread += ThreadCpu() - t;
+            plainProcess += ProcessCpu() - p;
             plain += Seconds(a, b);
             benchmark::DoNotOptimize(store.GetItemCount());
         }
@@ -199,6 +221,9 @@ void BM_LoadLocked(benchmark::State& state)
     state.counters["derive_ms"] = derive / state.iterations() * 1e3;
     state.counters["plain_ms"] = plain / state.iterations() * 1e3;
     state.counters["vs_plain_load"] = (locked - derive) / plain;
+    // The reading thread's processor time (the derivation's included), and the process's.
+    state.counters["cpu_thread_vs_plain"] = lockedThread / plainThread;
+    state.counters["cpu_process_vs_plain"] = lockedProcess / plainProcess;
 }
 BENCHMARK(BM_LoadLocked)->UseManualTime()->Unit(benchmark::kMillisecond);
 

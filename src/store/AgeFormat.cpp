@@ -513,6 +513,7 @@ CWriter::CWriter(const ReadyKey& key, Sink sink) : m_sink(std::move(sink)), m_ch
     unsigned char nonce[kNonceBytes];
     randombytes_buf(nonce, sizeof nonce);
     m_payloadKey = DeriveKey(nonce, sizeof nonce, fileKey, "payload");
+    m_keyAccess.emplace(m_payloadKey, false);
     m_sealed.resize(kSealedChunk * kSealedBatch);
     m_bOk = m_sink(reinterpret_cast<const unsigned char*>(header.data()), header.size()) &&
             m_sink(nonce, sizeof nonce);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ public:
 
 private:
     secret::CGuardedBytes m_payloadKey;
+    // The key is read for every chunk: it stays readable while the payload is opened.
+    secret::CGuardedBytes::CAccess m_keyAccess{m_payloadKey, false};
     unsigned long long m_nCounter = 0;
 };
 
@@ -142,6 +145,8 @@ private:
 
     Sink m_sink;
     secret::CGuardedBytes m_payloadKey;
+    // The key is read for every chunk: it stays readable while the file is written.
+    std::optional<secret::CGuardedBytes::CAccess> m_keyAccess;
     secret::CWipedBuffer m_chunk;
     // Sealed chunks go to the sink several at a time.
     std::vector<unsigned char> m_sealed;

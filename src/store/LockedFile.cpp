@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -77,15 +81,15 @@ size_t ReadAt(int fd, off_t nAt, unsigned char* pInto, size_t nSize, const QStri
     return nRead;
 }
 
-// The payload of a locked file opened chunk by chunk as a reader asks for its plain bytes: the
-// sealed chunks are read several at a time into one reused buffer, and opened straight into
-// the reader's window.
+// The payload of a locked file opened chunk by chunk as a reader asks for its plain bytes. A
+// worker thread stays ahead of the reader on the other core: it reads the sealed chunks a batch
+// at a time and opens them where they lie, while the reader copies out the batch before.
 class CLockedStream
 {
 public:
     CLockedStream(int fd, qint64 nFileSize, size_t nPayloadStart,
                   const secret::CGuardedBytes& fileKey, const QString& strPath)
-        : m_fd(fd), m_strPath(strPath), m_pending(age::kChunkBytes)
+        : m_fd(fd), m_strPath(strPath)
     {
         unsigned char nonce[age::kNonceBytes] = {};
         const qint64 nPayload = nFileSize - static_cast<qint64>(nPayloadStart);
@@ -93,13 +97,18 @@ public:
             ReadAt(fd, static_cast<off_t>(nPayloadStart), nonce, sizeof nonce, strPath) !=
                 sizeof nonce)
         {
-            m_bEnd = m_bDamaged = true; // no nonce, so not even a first chunk
+            m_bDamaged = true; // no nonce, so not even a first chunk
             return;
         }
+        m_nNext = static_cast<off_t>(nPayloadStart + age::kNonceBytes);
+        m_nLeft = nPayload - static_cast<qint64>(age::kNonceBytes);
+        m_nPlainSize = PlainSizeOf(m_nLeft);
         try
         {
             m_opener.emplace(nonce, fileKey);
-            m_sealed.resize(kBatch * age::kSealedChunkBytes);
+            for (Batch& batch : m_batches)
+                batch.sealed.resize(kBatchChunks * age::kSealedChunkBytes);
+            m_worker = std::thread([this] { Work(); });
         }
         catch (const std::bad_alloc&)
         {
@@ -107,49 +116,56 @@ public:
                 StoreReadError::Kind::OutOfMemory,
                 QStringLiteral("There is not enough memory to read the data file."));
         }
-        m_nNext = static_cast<off_t>(nPayloadStart + age::kNonceBytes);
-        m_nLeft = nPayload - static_cast<qint64>(age::kNonceBytes);
     }
+    ~CLockedStream()
+    {
+        if (m_worker.joinable())
+        {
+            {
+                const std::lock_guard<std::mutex> guard(m_mutex);
+                m_bStop = true;
+            }
+            m_changed.notify_all();
+            m_worker.join();
+        }
+        for (Batch& batch : m_batches)
+            secret::Wipe(batch.sealed.data(), batch.sealed.size());
+    }
+    CLockedStream(const CLockedStream&) = delete;
+    CLockedStream& operator=(const CLockedStream&) = delete;
 
     // What the payload holds when whole, as its size tells.
-    qint64 PlainSize() const
-    {
-        const auto nSealed = static_cast<qint64>(age::kSealedChunkBytes);
-        const qint64 nChunks = (m_nLeft + nSealed - 1) / nSealed;
-        return std::max<qint64>(0, m_nLeft - nChunks * static_cast<qint64>(age::kTagBytes));
-    }
+    qint64 PlainSize() const { return m_nPlainSize; }
 
+    // Whether a chunk failed to open (known once the reader got there).
     bool IsDamaged() const { return m_bDamaged; }
 
     // Puts up to nRoom plain bytes at p; 0 at the end (or at damage).
     qint64 Fill(char* p, qint64 nRoom)
     {
         qint64 nGiven = 0;
-        const auto nChunk = static_cast<qint64>(age::kChunkBytes);
         while (nGiven < nRoom)
         {
-            if (m_nPendingAt < m_pending.Size())
-            {
-                const qint64 n =
-                    std::min(nRoom - nGiven, static_cast<qint64>(m_pending.Size() - m_nPendingAt));
-                std::memcpy(p + nGiven, m_pending.Data() + m_nPendingAt, static_cast<size_t>(n));
-                m_nPendingAt += static_cast<size_t>(n);
-                nGiven += n;
-                continue;
-            }
-            if (m_bEnd)
+            Batch* pBatch = Current();
+            if (!pBatch)
                 break;
-            if (nRoom - nGiven >= nChunk)
+            if (m_nChunk == pBatch->nChunks)
             {
-                nGiven +=
-                    static_cast<qint64>(OpenNext(reinterpret_cast<unsigned char*>(p + nGiven)));
+                Release();
                 continue;
             }
-            if (nGiven > 0)
-                break; // less room than a chunk: the next call has more
-            m_pending.Clear();
-            m_pending.Grow(OpenNext(m_pending.Data()));
-            m_nPendingAt = 0;
+            const size_t nPlain = pBatch->plain[m_nChunk];
+            const auto n = static_cast<size_t>(
+                std::min<qint64>(nRoom - nGiven, static_cast<qint64>(nPlain - m_nAt)));
+            std::memcpy(p + nGiven,
+                        pBatch->sealed.data() + m_nChunk * age::kSealedChunkBytes + m_nAt, n);
+            nGiven += static_cast<qint64>(n);
+            m_nAt += n;
+            if (m_nAt == nPlain)
+            {
+                ++m_nChunk;
+                m_nAt = 0;
+            }
         }
         return nGiven;
     }
@@ -157,56 +173,150 @@ public:
     // Opens what the reader left, to the last chunk: false when the payload is damaged.
     bool OpenRest()
     {
-        while (!m_bEnd)
-        {
-            m_pending.Clear();
-            m_pending.Grow(OpenNext(m_pending.Data()));
-        }
-        m_pending.Clear();
+        while (Current())
+            Release();
         return !m_bDamaged;
     }
 
 private:
-    // Opens the next chunk into pOut (room for a chunk): its plain bytes.
-    size_t OpenNext(unsigned char* pOut)
+    static constexpr size_t kBatchChunks = 16; // sealed chunks read at once: about 1 MiB
+    static constexpr size_t kBatches = 3;
+
+    struct Batch
     {
-        if (m_nBatchAt == m_nBatch)
-        {
-            // The next sealed chunks; a file cut since it was opened ends where it ends.
-            const auto nWant = static_cast<size_t>(
-                std::min<qint64>(m_nLeft, static_cast<qint64>(m_sealed.size())));
-            m_nBatch = ReadAt(m_fd, m_nNext, m_sealed.data(), nWant, m_strPath);
-            m_nBatchAt = 0;
-            m_nNext += static_cast<off_t>(m_nBatch);
-            if (m_nBatch < nWant)
-                m_nLeft = static_cast<qint64>(m_nBatch);
-        }
-        const bool bRest = m_nLeft <= static_cast<qint64>(age::kSealedChunkBytes);
-        const size_t nSealed = bRest ? static_cast<size_t>(m_nLeft) : age::kSealedChunkBytes;
-        size_t nOut = 0;
-        if (m_opener->Open(m_sealed.data() + m_nBatchAt, nSealed, bRest, pOut, nOut) !=
-            age::Error::None)
-            m_bDamaged = m_bEnd = true;
-        m_bEnd = m_bEnd || bRest;
-        m_nBatchAt += nSealed;
-        m_nLeft -= static_cast<qint64>(nSealed);
-        return nOut;
+        std::vector<unsigned char> sealed; // opened in place: chunk k's plain bytes at its start
+        size_t plain[kBatchChunks] = {};   // each chunk's plain bytes
+        size_t nChunks = 0;
+        bool bLast = false;    // nothing comes after this batch
+        bool bDamaged = false; // its last chunk did not open
+        std::exception_ptr error;
+    };
+
+    static qint64 PlainSizeOf(qint64 nSealed)
+    {
+        const auto nChunk = static_cast<qint64>(age::kSealedChunkBytes);
+        const qint64 nChunks = (nSealed + nChunk - 1) / nChunk;
+        return std::max<qint64>(0, nSealed - nChunks * static_cast<qint64>(age::kTagBytes));
     }
 
-    static constexpr size_t kBatch = 16; // sealed chunks read at once: about 1 MiB
+    // The batch the reader is at, once the worker has opened it; nullptr at the end.
+    Batch* Current()
+    {
+        if (m_bEnded)
+            return nullptr;
+        if (!m_worker.joinable())
+        {
+            m_bEnded = true; // no payload at all
+            return nullptr;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_nOpened > m_nRead; });
+        Batch& batch = m_batches[m_nRead % kBatches];
+        if (batch.error)
+            std::rethrow_exception(batch.error);
+        return &batch;
+    }
 
-    int m_fd;
+    // The reader is done with the current batch: its buffer goes back to the worker.
+    void Release()
+    {
+        const Batch& batch = m_batches[m_nRead % kBatches];
+        if (batch.bDamaged)
+            m_bDamaged = true;
+        if (batch.bLast)
+            m_bEnded = true;
+        m_nChunk = 0;
+        m_nAt = 0;
+        {
+            const std::lock_guard<std::mutex> guard(m_mutex);
+            ++m_nRead;
+        }
+        m_changed.notify_all();
+    }
+
+    void Work()
+    {
+        for (size_t nBatch = 0;; ++nBatch)
+        {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_bStop || nBatch - m_nRead < kBatches; });
+                if (m_bStop)
+                    return;
+            }
+            Batch& batch = m_batches[nBatch % kBatches];
+            try
+            {
+                Fill(batch);
+            }
+            catch (...)
+            {
+                batch.error = std::current_exception();
+                batch.bLast = true;
+            }
+            {
+                const std::lock_guard<std::mutex> guard(m_mutex);
+                ++m_nOpened;
+            }
+            m_changed.notify_all();
+            if (batch.bLast)
+                return;
+        }
+    }
+
+    // The worker's part: reads the next sealed chunks and opens them.
+    void Fill(Batch& batch)
+    {
+        // A file cut since it was opened ends where it ends.
+        const auto nWant = static_cast<size_t>(
+            std::min<qint64>(m_nLeft, static_cast<qint64>(batch.sealed.size())));
+        const size_t nGot = ReadAt(m_fd, m_nNext, batch.sealed.data(), nWant, m_strPath);
+        m_nNext += static_cast<off_t>(nGot);
+        if (nGot < nWant)
+            m_nLeft = static_cast<qint64>(nGot);
+        batch.nChunks = 0;
+        size_t nAt = 0;
+        for (;;)
+        {
+            const bool bRest = m_nLeft <= static_cast<qint64>(age::kSealedChunkBytes);
+            const size_t nSealed = bRest ? static_cast<size_t>(m_nLeft) : age::kSealedChunkBytes;
+            unsigned char* pChunk = batch.sealed.data() + nAt;
+            size_t nOut = 0;
+            const age::Error error = m_opener->Open(pChunk, nSealed, bRest, pChunk, nOut);
+            batch.plain[batch.nChunks++] = nOut;
+            m_nLeft -= static_cast<qint64>(nSealed);
+            nAt += nSealed;
+            if (error != age::Error::None || bRest)
+            {
+                batch.bDamaged = error != age::Error::None;
+                batch.bLast = true;
+                return;
+            }
+            if (batch.nChunks == kBatchChunks)
+                return;
+        }
+    }
+
+    const int m_fd;
     const QString& m_strPath;
+    qint64 m_nPlainSize = 0;
+    // The worker's alone once it runs.
     std::optional<age::CPayloadOpener> m_opener;
-    std::vector<unsigned char> m_sealed;
-    size_t m_nBatch = 0;
-    size_t m_nBatchAt = 0;
-    off_t m_nNext = 0;              // where the next batch starts in the file
-    qint64 m_nLeft = 0;             // sealed bytes not yet opened
-    secret::CWipedBuffer m_pending; // a chunk opened for a reader with less room than that
-    size_t m_nPendingAt = 0;
-    bool m_bEnd = false;
+    off_t m_nNext = 0;  // where the next batch starts in the file
+    qint64 m_nLeft = 0; // sealed bytes not yet read
+    // The reader's alone.
+    size_t m_nChunk = 0; // in the current batch
+    size_t m_nAt = 0;    // in that chunk's plain bytes
+    bool m_bEnded = false;
     bool m_bDamaged = false;
+
+    Batch m_batches[kBatches];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_nOpened = 0; // batches the worker has opened
+    size_t m_nRead = 0;   // batches the reader is done with
+    bool m_bStop = false;
+    std::thread m_worker;
 };
 
 } // namespace

@@ -59,12 +59,18 @@ void CGuardedBytes::Release() noexcept
     m_pData = nullptr;
     m_nSize = 0;
     m_nReaders = 0;
+    m_nProtection = 0;
 }
 
 void CGuardedBytes::Protect() const
 {
     if (!m_pData)
         return;
+    // Nested accesses change nothing: no system call.
+    const int nWanted = m_nReaders == 0 ? 0 : m_bWritable ? 2 : 1;
+    if (nWanted == m_nProtection)
+        return;
+    m_nProtection = nWanted;
     if (m_nReaders == 0)
         sodium_mprotect_noaccess(m_pData);
     else if (m_bWritable)

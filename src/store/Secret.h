@@ -52,6 +52,7 @@ private:
     size_t m_nSize = 0;
     mutable int m_nReaders = 0;
     mutable bool m_bWritable = false;
+    mutable int m_nProtection = 0; // what the pages allow now: 0 nothing, 1 reading, 2 writing
 };
 
 // A buffer of plain bytes that were locked (a locked file's contents), wiped before it is
