@@ -39,6 +39,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const age::Error error = age::Open(data, size, password, plain);
     if (plain.Size() > nFile - header.nPayloadStart)
         std::abort();
+    // Opened chunk by chunk, as a large file is read, the payload gives the same bytes and
+    // the same verdict.
+    secret::CGuardedBytes fileKey;
+    if (error != age::Error::WrongPassword &&
+        age::UnlockHeader(pFile, header,
+                          age::DeriveWrapKey(password, header.salt, header.nWorkFactor),
+                          fileKey) == age::Error::None)
+    {
+        const unsigned char* pPayload = pFile + header.nPayloadStart;
+        size_t nLeft = nFile - header.nPayloadStart;
+        std::vector<unsigned char> chunks;
+        age::Error chunked = age::Error::DamagedPayload;
+        if (nLeft >= age::kNonceBytes)
+        {
+            age::CPayloadOpener opener(pPayload, fileKey);
+            pPayload += age::kNonceBytes;
+            nLeft -= age::kNonceBytes;
+            std::vector<unsigned char> out(age::kChunkBytes);
+            for (;;)
+            {
+                const bool bRest = nLeft <= age::kSealedChunkBytes;
+                const size_t nSealed = bRest ? nLeft : age::kSealedChunkBytes;
+                size_t nOut = 0;
+                chunked = opener.Open(pPayload, nSealed, bRest, out.data(), nOut);
+                chunks.insert(chunks.end(), out.begin(), out.begin() + static_cast<long>(nOut));
+                pPayload += nSealed;
+                nLeft -= nSealed;
+                if (chunked != age::Error::None || bRest)
+                    break;
+            }
+        }
+        if (chunked != error || chunks.size() != plain.Size() ||
+            (!chunks.empty() && std::memcmp(chunks.data(), plain.Data(), chunks.size()) != 0))
+            std::abort();
+    }
     if (error == age::Error::None)
     {
         // Locked again with a new key, the same bytes come back.
