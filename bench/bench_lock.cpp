@@ -53,7 +53,8 @@ int Derive(int nRuns)
     std::printf("work factor %d (N = 2^%d, r = 8, p = 1): median %.3f s of %d (%.3f-%.3f s), "
                 "peak memory +%.1f MiB (%.1f MiB before)\n",
                 age::kNewWorkFactor, age::kNewWorkFactor, times[times.size() / 2], nRuns,
-                times.front(), times.back(), (PeakKiB() - nBefore) / 1024.0, nBefore / 1024.0);
+                times.front(), times.back(), static_cast<double>(PeakKiB() - nBefore) / 1024.0,
+                static_cast<double>(nBefore) / 1024.0);
     return 0;
 }
 

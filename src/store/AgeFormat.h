@@ -20,7 +20,7 @@ constexpr size_t kSaltBytes = 16;
 constexpr size_t kFileKeyBytes = 16;
 constexpr size_t kKeyBytes = 32; // wrap, MAC and payload keys
 constexpr size_t kNonceBytes = 16;
-constexpr size_t kChunkBytes = 64 * 1024;
+constexpr size_t kChunkBytes = size_t{64} * 1024;
 constexpr size_t kTagBytes = 16;
 constexpr size_t kSealedChunkBytes = kChunkBytes + kTagBytes;
 // The work factor of a new password, and the highest one a file may ask for (2^22 costs

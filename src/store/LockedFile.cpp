@@ -60,7 +60,7 @@ std::vector<unsigned char> ReadWhole(int fd, qint64 nSize, const QString& strPat
 }
 
 // The first bytes read for the header; larger files are opened as a stream.
-constexpr qint64 kHeadBytes = 64 * 1024;
+constexpr qint64 kHeadBytes = qint64{64} * 1024;
 
 // Reads nSize bytes at offset nAt, fewer when the file ends first (cut since it was opened).
 size_t ReadAt(int fd, off_t nAt, unsigned char* pInto, size_t nSize, const QString& strPath)
