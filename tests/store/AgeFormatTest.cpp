@@ -193,6 +193,14 @@ TEST(AgeFormat, DamageIsDetectedWhereverItIs)
         damaged.at(nAt) ^= 0x01;
         return damaged;
     };
+    // Another base64 letter in place of one: the text stays well formed (flipping a bit could
+    // make it '@' or '`', which the header refuses as damaged).
+    auto change = [&](size_t nAt)
+    {
+        Bytes changed = file;
+        changed.at(nAt) = changed.at(nAt) == 'A' ? 'B' : 'A';
+        return changed;
+    };
     auto cut = [&](size_t nSize)
     { return Bytes(file.begin(), file.begin() + static_cast<ptrdiff_t>(nSize)); };
     const struct
@@ -205,8 +213,8 @@ TEST(AgeFormat, DamageIsDetectedWhereverItIs)
         {"version line", flip(3), age::Error::DamagedHeader, 0},
         {"stanza type", flip(nStanza + 4), age::Error::UnsupportedRecipient, 0},
         // A salt or a wrapped key that was changed cannot be told from a wrong password.
-        {"salt", flip(nSalt + 2), age::Error::WrongPassword, 0},
-        {"wrapped key", flip(nBody + 5), age::Error::WrongPassword, 0},
+        {"salt", change(nSalt + 2), age::Error::WrongPassword, 0},
+        {"wrapped key", change(nBody + 5), age::Error::WrongPassword, 0},
         {"MAC", flip(nMac + 10), age::Error::DamagedHeader, 0},
         {"payload nonce", flip(nPayload + 3), age::Error::DamagedPayload, 0},
         {"first chunk", flip(nFirstChunk + 10), age::Error::DamagedPayload, 0},
