@@ -300,69 +300,69 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="403"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="414"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="137"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="148"/>
         <source>None of its items are shown, and Quillkeeper will not save over it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="143"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="154"/>
         <source>The data file cannot be read.
 
 %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="294"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="304"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="305"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="315"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="316"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="327"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="343"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="354"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="368"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="379"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="373"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="384"/>
         <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="378"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="389"/>
         <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="383"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="394"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="398"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="409"/>
         <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="409"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="420"/>
         <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
 
 %1
@@ -371,12 +371,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="453"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="464"/>
         <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="485"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="496"/>
         <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="104"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
@@ -746,37 +746,62 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/store/FileError.cpp" line="66"/>
-        <source>Permission denied</source>
+        <location filename="../src/store/FileError.cpp" line="61"/>
+        <source>is locked in a version of the age format this program cannot read</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/store/FileError.cpp" line="68"/>
-        <source>Operation not permitted</source>
+        <location filename="../src/store/FileError.cpp" line="64"/>
+        <source>is locked with a key, not with one password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="66"/>
+        <source>is locked with a key derivation above the work factor allowed (2^22)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/store/FileError.cpp" line="70"/>
+        <source>could not be opened: there is not enough memory to derive its key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="73"/>
+        <source>is locked with a password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="80"/>
+        <source>Permission denied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="82"/>
+        <source>Operation not permitted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="84"/>
         <source>Input/output error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/store/FileError.cpp" line="72"/>
+        <location filename="../src/store/FileError.cpp" line="86"/>
         <source>Too many levels of symbolic links</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/store/FileError.cpp" line="74"/>
+        <location filename="../src/store/FileError.cpp" line="88"/>
         <source>A part of its path is not a folder</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/store/FileError.cpp" line="76"/>
+        <location filename="../src/store/FileError.cpp" line="90"/>
         <source>File name too long</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/store/FileError.cpp" line="79"/>
+        <location filename="../src/store/FileError.cpp" line="93"/>
         <source>Too many open files</source>
         <translation type="unfinished"></translation>
     </message>
