@@ -373,6 +373,11 @@ The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="47"/>
+        <source>(%1 more categories not shown)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../src/ui/QuillkeeperDlgList.cpp" line="115"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace datafile
@@ -61,15 +62,31 @@ public:
         return n;
     }
 
+    // Counts nBytes of memory that the store being read takes for an element just read (an
+    // item's record, a category name, a line beyond those a record holds inside), against the
+    // bytes read so far. An element costs its size in memory however few bytes it took in the
+    // file: a file of millions of empty elements, a byte or two each (a sparse file's holes
+    // read as just that), would take up to 24 times its bytes. Past kClaimFree plus
+    // kClaimPerByte for every byte read, the read fails as memory running out would.
+    void Claim(quint64 nBytes)
+    {
+        m_nClaimed += nBytes;
+        if (m_nClaimed > kClaimFree + kClaimPerByte * m_nRead) [[unlikely]]
+            throw std::bad_alloc();
+    }
+
     // Category names and field labels repeat across items; equal ones share one string.
     class InternCache
     {
     public:
-        const QString* Find(const char* units, qint64 n) const
+        // The name whose n units (bWide, little-endian) or 8-bit characters are at in.
+        const QString* Find(const unsigned char* in, qint64 n, bool bWide) const
         {
             for (const QString& s : m_recent)
             {
-                if (s.size() == n && std::memcmp(s.utf16(), units, static_cast<size_t>(n) * 2) == 0)
+                if (s.size() == n &&
+                    (bWide ? std::memcmp(s.utf16(), in, static_cast<size_t>(n) * 2) == 0
+                           : SameNarrow(s, in, n)))
                     return &s;
             }
             return nullptr;
@@ -83,6 +100,18 @@ public:
         }
 
     private:
+        static bool SameNarrow(const QString& s, const unsigned char* in, qint64 n)
+        {
+            const char16_t* units = reinterpret_cast<const char16_t*>(s.utf16());
+            for (qint64 i = 0; i < n; ++i)
+            {
+                const char16_t u =
+                    (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
+                if (units[i] != u)
+                    return false;
+            }
+            return true;
+        }
         static constexpr size_t kSize = 16;
         std::vector<QString> m_recent;
         size_t m_next = 0;
@@ -121,19 +150,17 @@ private:
     QString Text(const unsigned char* in, qint64 units, bool bWide, bool bScrambled,
                  InternCache* pCache)
     {
+        if (units == 0)
+            return QString(qsizetype(0), Qt::Uninitialized); // no memory of its own
         const bool bInternable =
-            pCache && bWide && !bScrambled && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units <= 64;
+            pCache && !bScrambled && (!bWide || Q_BYTE_ORDER == Q_LITTLE_ENDIAN) && units <= 64;
         if (bInternable)
         {
-            if (const QString* shared = pCache->Find(reinterpret_cast<const char*>(in), units))
+            if (const QString* shared = pCache->Find(in, units, bWide))
                 return *shared;
         }
         char16_t* out = nullptr;
-        QString text;
-        if (units > 0)
-            text = m_texts.Take(static_cast<qsizetype>(units), out);
-        else
-            text = QString(qsizetype(0), Qt::Uninitialized);
+        QString text = m_texts.Take(static_cast<qsizetype>(units), out);
         Decode(in, units, bWide, bScrambled, out);
         if (bInternable)
             pCache->Add(text);
@@ -254,6 +281,7 @@ private:
             throw EndOfFile();
         const char* p = m_p;
         m_p += n;
+        m_nRead += static_cast<quint64>(n);
         return p;
     }
 
@@ -294,6 +322,8 @@ private:
     CTextBlocks m_texts;
     int m_fd = -1;
     qint64 m_unread = 0;
+    quint64 m_nRead = 0;    // bytes taken from the layout so far
+    quint64 m_nClaimed = 0; // see Claim
     QString m_strPath;
     std::vector<char> m_window;
 
