@@ -64,7 +64,11 @@ void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
         if constexpr (bReuse)
         {
             if (f == item.m_fields.size())
+            {
+                if (item.m_fields.size() == item.m_fields.capacity()) [[unlikely]]
+                    Grow(item.m_fields, nFields);
                 item.m_fields.emplace_back();
+            }
             r.NameInto(item.m_fields[f].m_strLabel, names);
             text(item.m_fields[f].m_strValue);
         }

@@ -293,7 +293,11 @@ private:
         const qint64 have = m_end - m_p;
         if (n > static_cast<qint64>(m_window.size()))
         {
-            std::vector<char> bigger(static_cast<size_t>(n));
+            // A long text's bytes, read whole: on large pages, faulted in 2 MiB at a time.
+            std::vector<char> bigger;
+            bigger.reserve(static_cast<size_t>(n));
+            AdviseLargePages(bigger.data(), static_cast<size_t>(n));
+            bigger.resize(static_cast<size_t>(n));
             std::memcpy(bigger.data(), m_p, static_cast<size_t>(have));
             m_window.swap(bigger);
         }
