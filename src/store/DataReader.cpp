@@ -53,8 +53,7 @@ void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
         if (item.m_fields.size() > nFields)
             item.m_fields.resize(nFields);
     }
-    else
-        ReserveFor(item.m_fields, nFields, r.Left());
+    ReserveFor(item.m_fields, nFields, r.Left());
     for (quint32 f = 0; f < nFields; ++f)
     {
         // A line beyond those a record holds inside costs a line's size in memory; a scan's
@@ -64,11 +63,7 @@ void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
         if constexpr (bReuse)
         {
             if (f == item.m_fields.size())
-            {
-                if (item.m_fields.size() == item.m_fields.capacity()) [[unlikely]]
-                    Grow(item.m_fields, nFields);
-                item.m_fields.emplace_back();
-            }
+                Append(item.m_fields, LabeledField(), nFields);
             r.NameInto(item.m_fields[f].m_strLabel, names);
             text(item.m_fields[f].m_strValue);
         }

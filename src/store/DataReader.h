@@ -119,9 +119,17 @@ public:
 
     QString String(bool bScrambled, InternCache* pCache = nullptr)
     {
-        qint64 units = 0;
         bool bWide = false;
-        const unsigned char* in = TextBytes(units, bWide);
+        const qint64 units = Length(bWide);
+        if (IsReadInPlace(units, bWide)) [[unlikely]]
+        {
+            char16_t* out = nullptr;
+            QString text = m_texts.Take(static_cast<qsizetype>(units), out);
+            ReadInPlace(out, units, bScrambled);
+            return text;
+        }
+        const unsigned char* in =
+            reinterpret_cast<const unsigned char*>(Take(bWide ? units * 2 : units));
         return Text(in, units, bWide, bScrambled, pCache);
     }
 
@@ -200,9 +208,16 @@ public:
     // over the file that looks at one item at a time and keeps none.
     void StringInto(QString& target, bool bScrambled)
     {
-        qint64 units = 0;
         bool bWide = false;
-        const unsigned char* in = TextBytes(units, bWide);
+        const qint64 units = Length(bWide);
+        if (IsReadInPlace(units, bWide)) [[unlikely]]
+        {
+            target.resize(static_cast<qsizetype>(units));
+            ReadInPlace(reinterpret_cast<char16_t*>(target.data()), units, bScrambled);
+            return;
+        }
+        const unsigned char* in =
+            reinterpret_cast<const unsigned char*>(Take(bWide ? units * 2 : units));
         target.resize(static_cast<qsizetype>(units));
         Decode(in, units, bWide, bScrambled, reinterpret_cast<char16_t*>(target.data()));
     }
@@ -268,11 +283,48 @@ private:
         const qint64 bytes = bWide ? units * 2 : units;
         if (bytes > Left())
             throw BadFormat();
-        // A large text needs its units and, read from the file, a window that holds its bytes.
+        // A large text needs its units and, read from the file in 8-bit characters, a window
+        // that holds its bytes (16-bit units are read in place, see ReadInPlace).
         if (units >= static_cast<qint64>(kCheckedBytes / 4)) [[unlikely]]
-            CheckAvailable(static_cast<quint64>(units) * 2 +
-                           (m_fd >= 0 && bytes > static_cast<qint64>(m_window.size()) ? bytes : 0));
+            CheckAvailable(
+                static_cast<quint64>(units) * 2 +
+                (m_fd >= 0 && !bWide && bytes > static_cast<qint64>(m_window.size()) ? bytes : 0));
         return units;
+    }
+
+    // A text of 16-bit units longer than the window, read from the file: its bytes go
+    // straight into the text's own memory instead of through a window as large as the text.
+    bool IsReadInPlace(qint64 units, bool bWide) const
+    {
+        return bWide && m_fd >= 0 && units * 2 > static_cast<qint64>(m_window.size());
+    }
+
+    // Reads the units of such a text into out and unscrambles them there (each unit is read
+    // before its place is written) or puts them in this machine's byte order.
+    void ReadInPlace(char16_t* out, qint64 units, bool bScrambled)
+    {
+        char* bytes = reinterpret_cast<char*>(out);
+        const qint64 nBytes = units * 2;
+        qint64 done = std::min<qint64>(nBytes, m_end - m_p);
+        std::memcpy(bytes, m_p, static_cast<size_t>(done));
+        m_p += done;
+        while (done < nBytes)
+        {
+            const qint64 got = ReadSome(m_fd, bytes + done, nBytes - done);
+            if (got == 0)
+                throw EndOfFile();
+            if (got < 0)
+                throw StoreReadError(StoreReadError::Kind::Io, FileErrorMessage(errno, m_strPath));
+            done += got;
+            m_unread = std::max<qint64>(0, m_unread - got);
+        }
+        m_nRead += static_cast<quint64>(nBytes);
+        if (bScrambled)
+            UnscrambleFromBytes(bytes, static_cast<qsizetype>(units), out);
+        else if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+            for (qint64 i = 0; i < units; ++i)
+                out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                               (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     }
 
     const char* Take(qint64 n)

@@ -81,10 +81,8 @@ template <typename Vector>
 void Grow(Vector& v, quint32 nCount)
 {
     using T = typename Vector::value_type;
-    // Half as much again: a list that a file declares long but fills with empty elements ends
-    // the read (see Reader::Claim) with less room unused than doubling would leave.
-    const size_t nHave = static_cast<size_t>(v.capacity());
-    const size_t n = std::min<size_t>(nCount, std::max<size_t>(16, nHave + nHave / 2));
+    const size_t n =
+        std::min<size_t>(nCount, std::max<size_t>(16, 2 * static_cast<size_t>(v.capacity())));
     CheckAvailable(n * sizeof(T));
     Reserve(v, n);
 }

@@ -182,4 +182,46 @@ TEST(HostileFileTest, EmptyAndRepeatedNamesShareOneStringAndAreWrittenBack)
     }
 }
 
+// A text longer than the reader's window is read straight into its own memory: scrambled or
+// not, by a load and by a scan, whole; cut short, its length is one the file cannot hold.
+TEST(HostileFileTest, ALongTextIsReadWholeIntoItsOwnMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+    QString description(3'000'001, Qt::Uninitialized);
+    for (qsizetype i = 0; i < description.size(); ++i)
+        description[i] = QChar(static_cast<char16_t>(0x20 + (i * 7919) % 0xD000));
+    ItemStore store(path);
+    store.SetStockContent();
+    ItemRecord item;
+    item.m_strCategory = QStringLiteral("Other");
+    item.m_strDescription = description;
+    store.AddItem(item);
+    store.m_strEmail = description.left(700'000); // not scrambled
+    ASSERT_TRUE(store.Save());
+
+    ItemStore loaded(path);
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_TRUE(loaded.GetItem(0).m_strDescription == description);
+    EXPECT_TRUE(loaded.m_strEmail == store.m_strEmail);
+    ItemStore scanned(path);
+    QString seen;
+    ASSERT_TRUE(scanned.ScanItems([&](int, const ItemRecord& i) { seen = i.m_strDescription; }));
+    EXPECT_TRUE(seen == description);
+
+    const QByteArray bytes = ReadAll(path);
+    WriteAll(path, bytes.left(bytes.size() / 2));
+    ItemStore cut(path);
+    try
+    {
+        cut.Load();
+        ADD_FAILURE() << "read to its end";
+    }
+    catch (const StoreReadError& e)
+    {
+        EXPECT_EQ(e.GetKind(), StoreReadError::Kind::BadFormat);
+    }
+}
+
 } // namespace
