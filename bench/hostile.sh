@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Hostile data files: for each, the peak memory and wall time of the store alone loading it,
-# of the window program opening it (shown, then closed), and of `quillkeeper-cli ls`.
+# of the window program opening it (shown, then closed), and of `quillkeeper-cli ls`; and, as
+# the reference of the same run, of a plain read of the whole file (dd through a 1 MiB buffer).
 # Aim: every file under 1 GB and 5 s, ending in a store or a damaged-file report.
 # Zeros are holes (truncate), so the 4 GiB and larger files take a few KB of disk.
 # Needs the build of `bash scripts/test` (or the targets hostile_files, bench_startup and
@@ -20,7 +21,7 @@ trap 'rm -rf "$d"' EXIT
 # writes stop at 1 GiB (the window copies a damaged file aside, and a copy of a sparse file
 # is no longer sparse: the 77 GB one would fill the disk).
 measure() {
-    [ -x "$1" ] || { printf '%-15s %8s %7s' "not built" - -; return; }
+    command -v "$1" >/dev/null || { printf '%-15s %8s %7s' "not built" - -; return; }
     local out="$d/out" tm="$d/time"
     /usr/bin/time -o "$tm" -f '%M %e %x' timeout "$limit" \
         bash -c 'trap "" XFSZ; ulimit -f $((1 << 20)); exec "$@"' - "$@" >"$out" 2>"$d/err"
@@ -29,6 +30,7 @@ measure() {
     local what=$1
     local outcome
     if [ "$rc" = 124 ]; then outcome="stopped>${limit}s"
+    elif [ "$what" = dd ]; then outcome="read"
     elif [ "$what" = "$gen" ]; then outcome=$(head -n 1 "$out" | sed 's/:.*//')
     elif [ "$what" = "$cli" ]; then
         if [ "$rc" = 0 ]; then outcome="$(wc -l <"$out") lines"; else outcome="damaged"; fi
@@ -40,8 +42,8 @@ measure() {
     printf '%-15s %8d %7.2f' "$outcome" $((kib / 1024)) "$secs"
 }
 
-printf '%-14s %9s | %-15s %8s %7s | %-15s %8s %7s | %-15s %8s %7s\n' \
-    file size "store alone" MiB s window MiB s "cli ls" MiB s
+printf '%-14s %9s | %-15s %8s %7s | %-15s %8s %7s | %-15s %8s %7s | %-15s %8s %7s\n' \
+    file size "store alone" MiB s window MiB s "cli ls" MiB s "plain read" MiB s
 for kind in $kinds; do
     f="$d/bench_startup.dat" # named after the program that opens it
     "$gen" make "$kind" "$f" || { echo "$kind: not made"; continue; }
@@ -49,6 +51,7 @@ for kind in $kinds; do
     printf '%-14s %9s | ' "$kind" "$(numfmt --to=iec "$size")"
     printf '%s | ' "$(measure "$gen" load "$f")"
     printf '%s | ' "$(measure "$win" open "$f")"
-    printf '%s\n' "$(measure "$cli" --file "$f" ls)"
+    printf '%s | ' "$(measure "$cli" --file "$f" ls)"
+    printf '%s\n' "$(measure dd if="$f" of=/dev/null bs=1M)"
     rm -f "$d"/bench_startup.dat*
 done
