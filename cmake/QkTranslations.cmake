@@ -2,8 +2,9 @@
 #
 #   cmake --build build --target update_translations
 #
-# rescans the sources of src/ui, src/app, src/cli and the tables in res/ into every catalogue
-# (never part of a plain build: it rewrites files of the source tree). quillkeeper_en.ts is the
+# rescans the sources of src/ui, src/app, src/cli, the tables in res/ and the reasons a data
+# file cannot be read (src/store/FileError.cpp) into every catalogue (never part of a plain
+# build: it rewrites files of the source tree). quillkeeper_en.ts is the
 # catalogue translators start from and is not built; every other language is built into a .qm
 # beside the window program (build/translations) and installed into QK_TRANSLATIONS_INSTALL_DIR,
 # where the programs look for the user's language at start.
@@ -25,6 +26,7 @@ file(GLOB QK_TR_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/app/*.cpp ${PROJECT_SOURCE_DIR}/src/app/*.h
   ${PROJECT_SOURCE_DIR}/src/cli/*.cpp ${PROJECT_SOURCE_DIR}/src/cli/*.h
   ${PROJECT_SOURCE_DIR}/src/main.cpp
+  ${PROJECT_SOURCE_DIR}/src/store/FileError.cpp
   ${PROJECT_SOURCE_DIR}/res/Dialogs.cpp ${PROJECT_SOURCE_DIR}/res/Menus.cpp)
 
 # Makes the targets quillkeeper_lupdate and update_translations.

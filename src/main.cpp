@@ -14,6 +14,7 @@ int main(int argc, char** argv)
 
     CQuillkeeperApp theApp;
     theApp.InitInstance();
-    // However the main window ended, the program ends the same way.
-    return 0;
+    // However the main window ended, the program ends the same way, but for a log-out that
+    // could not keep the unsaved changes.
+    return theApp.GetExitCode();
 }

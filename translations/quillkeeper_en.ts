@@ -4,22 +4,22 @@
 <context>
     <name>CAboutDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="74"/>
+        <location filename="../res/Dialogs.cpp" line="76"/>
         <source>About Quillkeeper</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="79"/>
+        <location filename="../res/Dialogs.cpp" line="81"/>
         <source>Quillkeeper Version %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="81"/>
+        <location filename="../res/Dialogs.cpp" line="83"/>
         <source>Copyright (C) 2026 Tarnwick Software</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="83"/>
+        <location filename="../res/Dialogs.cpp" line="85"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -27,57 +27,57 @@
 <context>
     <name>CEditCategoryDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="88"/>
+        <location filename="../res/Dialogs.cpp" line="90"/>
         <source>Edit Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="91"/>
+        <location filename="../res/Dialogs.cpp" line="93"/>
         <source>Category 1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="94"/>
+        <location filename="../res/Dialogs.cpp" line="96"/>
         <source>Category 2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="97"/>
+        <location filename="../res/Dialogs.cpp" line="99"/>
         <source>Category 3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="100"/>
+        <location filename="../res/Dialogs.cpp" line="102"/>
         <source>Category 4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="103"/>
+        <location filename="../res/Dialogs.cpp" line="105"/>
         <source>Category 5</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="106"/>
+        <location filename="../res/Dialogs.cpp" line="108"/>
         <source>Category 6</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="109"/>
+        <location filename="../res/Dialogs.cpp" line="111"/>
         <source>Category 7</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="112"/>
+        <location filename="../res/Dialogs.cpp" line="114"/>
         <source>Category 8</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="115"/>
+        <location filename="../res/Dialogs.cpp" line="117"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="117"/>
+        <location filename="../res/Dialogs.cpp" line="119"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -85,37 +85,37 @@
 <context>
     <name>CEditItemDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="40"/>
+        <location filename="../res/Dialogs.cpp" line="42"/>
         <source>Item Detail</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="43"/>
+        <location filename="../res/Dialogs.cpp" line="45"/>
         <source>Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="46"/>
+        <location filename="../res/Dialogs.cpp" line="48"/>
         <source>Summary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="50"/>
+        <location filename="../res/Dialogs.cpp" line="52"/>
         <source>Next Due Date</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="62"/>
+        <location filename="../res/Dialogs.cpp" line="64"/>
         <source>Created Date</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="67"/>
+        <location filename="../res/Dialogs.cpp" line="69"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="69"/>
+        <location filename="../res/Dialogs.cpp" line="71"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -123,22 +123,22 @@
 <context>
     <name>CFindDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="206"/>
+        <location filename="../res/Dialogs.cpp" line="208"/>
         <source>Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="210"/>
+        <location filename="../res/Dialogs.cpp" line="212"/>
         <source>Keyword</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="211"/>
+        <location filename="../res/Dialogs.cpp" line="213"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="213"/>
+        <location filename="../res/Dialogs.cpp" line="215"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -146,12 +146,12 @@
 <context>
     <name>CItemListModel</name>
     <message>
-        <location filename="../src/ui/ItemListModel.cpp" line="84"/>
+        <location filename="../src/ui/ItemListModel.cpp" line="92"/>
         <source>Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/ItemListModel.cpp" line="84"/>
+        <location filename="../src/ui/ItemListModel.cpp" line="92"/>
         <source>Summary</source>
         <translation type="unfinished"></translation>
     </message>
@@ -159,47 +159,47 @@
 <context>
     <name>COtherOptionsDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="180"/>
+        <location filename="../res/Dialogs.cpp" line="182"/>
         <source>Other Options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="184"/>
+        <location filename="../res/Dialogs.cpp" line="186"/>
         <source>Data Location</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="186"/>
+        <location filename="../res/Dialogs.cpp" line="188"/>
         <source>Save in the folder that Quillkeeper.exe resides.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="190"/>
+        <location filename="../res/Dialogs.cpp" line="192"/>
         <source>Save in the folder that I like.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="194"/>
+        <location filename="../res/Dialogs.cpp" line="196"/>
         <source>...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="197"/>
+        <location filename="../res/Dialogs.cpp" line="199"/>
         <source>Launch Quillkeeper when the computer starts.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="199"/>
+        <location filename="../res/Dialogs.cpp" line="201"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="201"/>
+        <location filename="../res/Dialogs.cpp" line="203"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/OtherOptionsDlg.cpp" line="42"/>
+        <location filename="../src/ui/OtherOptionsDlg.cpp" line="43"/>
         <source>Please select the folder to save your data.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -207,37 +207,37 @@
 <context>
     <name>CPreviewPane</name>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="187"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="207"/>
         <source>Items %1 to %2 of the %3 selected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="192"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="214"/>
         <source>First</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="192"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="215"/>
         <source>Previous</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="194"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="218"/>
         <source>Next</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="194"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="219"/>
         <source>Last</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="264"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="291"/>
         <source>Preparing the selected items for printing...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="265"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="292"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -245,32 +245,32 @@
 <context>
     <name>CQuillkeeperDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="19"/>
+        <location filename="../res/Dialogs.cpp" line="21"/>
         <source>Quillkeeper</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="22"/>
+        <location filename="../res/Dialogs.cpp" line="24"/>
         <source>&amp;Add...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="27"/>
+        <location filename="../res/Dialogs.cpp" line="29"/>
         <source>Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="30"/>
+        <location filename="../res/Dialogs.cpp" line="32"/>
         <source>Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="32"/>
+        <location filename="../res/Dialogs.cpp" line="34"/>
         <source>&amp;Edit...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="35"/>
+        <location filename="../res/Dialogs.cpp" line="37"/>
         <source>&amp;Text Me...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -295,42 +295,89 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="53"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="59"/>
         <source>Save As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="74"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="414"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="251"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="148"/>
+        <source>None of its items are shown, and Quillkeeper will not save over it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="154"/>
+        <source>The data file cannot be read.
+
+%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="305"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="315"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="263"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="327"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="300"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="354"/>
+        <source>The items shown are kept, and are not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="379"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="304"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="384"/>
+        <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="389"/>
+        <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="394"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="358"/>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="103"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="409"/>
+        <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="420"/>
+        <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
+
+%1
+
+To use them, close Quillkeeper and put one of these files in place of the data file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="464"/>
+        <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="496"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="104"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -358,7 +405,7 @@ The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="142"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="146"/>
         <source>No record found</source>
         <translation type="unfinished"></translation>
     </message>
@@ -388,12 +435,12 @@ The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="64"/>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="65"/>
         <source>Sending...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="65"/>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="66"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -420,22 +467,22 @@ Continue?</source>
 <context>
     <name>CSecurityDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="142"/>
+        <location filename="../res/Dialogs.cpp" line="144"/>
         <source>Security Question</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="147"/>
+        <location filename="../res/Dialogs.cpp" line="149"/>
         <source>The Answer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="151"/>
+        <location filename="../res/Dialogs.cpp" line="153"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="154"/>
+        <location filename="../res/Dialogs.cpp" line="156"/>
         <source>I don&apos;t know the password</source>
         <translation type="unfinished"></translation>
     </message>
@@ -443,32 +490,32 @@ Continue?</source>
 <context>
     <name>CSecurityOptionDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="122"/>
+        <location filename="../res/Dialogs.cpp" line="124"/>
         <source>Security Option</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="126"/>
+        <location filename="../res/Dialogs.cpp" line="128"/>
         <source>Enable Security Question </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="128"/>
+        <location filename="../res/Dialogs.cpp" line="130"/>
         <source>My Security Question</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="131"/>
+        <location filename="../res/Dialogs.cpp" line="133"/>
         <source>The Answer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="135"/>
+        <location filename="../res/Dialogs.cpp" line="137"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="137"/>
+        <location filename="../res/Dialogs.cpp" line="139"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -476,37 +523,37 @@ Continue?</source>
 <context>
     <name>CTextMeOptionDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="158"/>
+        <location filename="../res/Dialogs.cpp" line="160"/>
         <source>Text Me Option</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="162"/>
+        <location filename="../res/Dialogs.cpp" line="164"/>
         <source>Text Me</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="164"/>
+        <location filename="../res/Dialogs.cpp" line="166"/>
         <source>Email Me</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="168"/>
+        <location filename="../res/Dialogs.cpp" line="170"/>
         <source>Cell Phone Number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="171"/>
+        <location filename="../res/Dialogs.cpp" line="173"/>
         <source>Cell Phone Operator</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="173"/>
+        <location filename="../res/Dialogs.cpp" line="175"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="175"/>
+        <location filename="../res/Dialogs.cpp" line="177"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -514,7 +561,7 @@ Continue?</source>
 <context>
     <name>Cli</name>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="44"/>
+        <location filename="../src/cli/Cli.cpp" line="42"/>
         <source>Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]
 Reads Quillkeeper&apos;s data file and never changes it.
 
@@ -543,22 +590,22 @@ Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="141"/>
+        <location filename="../src/cli/Cli.cpp" line="139"/>
         <source>option %1 needs a value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="178"/>
+        <location filename="../src/cli/Cli.cpp" line="177"/>
         <source>unknown option %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="185"/>
+        <location filename="../src/cli/Cli.cpp" line="184"/>
         <source>no command given</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="187"/>
+        <location filename="../src/cli/Cli.cpp" line="186"/>
         <source>unknown command %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -605,60 +652,60 @@ The answer: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="390"/>
+        <location filename="../src/cli/Cli.cpp" line="395"/>
         <source>the data file %1 is damaged: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="398"/>
+        <location filename="../src/cli/Cli.cpp" line="400"/>
+        <source>cannot read the data file %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/Cli.cpp" line="403"/>
         <source>there is no data file at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="402"/>
-        <source>%1 is not a data file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/cli/Cli.cpp" line="425"/>
+        <location filename="../src/cli/Cli.cpp" line="421"/>
         <source>no item %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="518"/>
+        <location filename="../src/cli/Cli.cpp" line="521"/>
         <source>the data file %1 is guarded by a security question; answer it from a terminal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="524"/>
+        <location filename="../src/cli/Cli.cpp" line="527"/>
         <source>the security question was not answered</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="547"/>
+        <location filename="../src/cli/Cli.cpp" line="550"/>
         <source>no item %1 (the data file holds %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="571"/>
+        <location filename="../src/cli/Cli.cpp" line="575"/>
         <source>Try &apos;%1 --help&apos;.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="579"/>
+        <location filename="../src/cli/Cli.cpp" line="583"/>
         <source>
 Data file: %1%2
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="582"/>
+        <location filename="../src/cli/Cli.cpp" line="586"/>
         <source> (not there)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="601"/>
+        <location filename="../src/cli/Cli.cpp" line="605"/>
         <source>cannot write the output: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -671,14 +718,14 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/CommandGuard.cpp" line="23"/>
+        <location filename="../src/ui/CommandGuard.cpp" line="24"/>
         <source>The command could not be completed.
 
 %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/CommandGuard.cpp" line="27"/>
+        <location filename="../src/ui/CommandGuard.cpp" line="30"/>
         <source>The command could not be completed.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -692,160 +739,233 @@ Data file: %1%2
     </message>
 </context>
 <context>
+    <name>FileError</name>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="57"/>
+        <source>is a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="59"/>
+        <source>is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="61"/>
+        <source>is locked in a version of the age format this program cannot read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="64"/>
+        <source>is locked with a key, not with one password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="66"/>
+        <source>is locked with a key derivation above the work factor allowed (2^22)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="70"/>
+        <source>could not be opened: there is not enough memory to derive its key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="73"/>
+        <source>is locked with a password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="80"/>
+        <source>Permission denied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="82"/>
+        <source>Operation not permitted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="84"/>
+        <source>Input/output error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="86"/>
+        <source>Too many levels of symbolic links</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="88"/>
+        <source>A part of its path is not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="90"/>
+        <source>File name too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/store/FileError.cpp" line="93"/>
+        <source>Too many open files</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
-        <location filename="../res/Menus.cpp" line="24"/>
+        <location filename="../res/Menus.cpp" line="30"/>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="25"/>
+        <location filename="../res/Menus.cpp" line="31"/>
         <source>&amp;Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="26"/>
+        <location filename="../res/Menus.cpp" line="32"/>
         <source>&amp;Revert...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="27"/>
+        <location filename="../res/Menus.cpp" line="33"/>
         <source>&amp;Print Selected Items...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="29"/>
+        <location filename="../res/Menus.cpp" line="35"/>
         <source>&amp;Export To</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="30"/>
+        <location filename="../res/Menus.cpp" line="36"/>
         <source>&amp;Html file...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="31"/>
+        <location filename="../res/Menus.cpp" line="37"/>
         <source>&amp;Text file...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="32"/>
+        <location filename="../res/Menus.cpp" line="38"/>
         <source>E&amp;xit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="33"/>
-        <location filename="../res/Menus.cpp" line="35"/>
+        <location filename="../res/Menus.cpp" line="39"/>
+        <location filename="../res/Menus.cpp" line="41"/>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="34"/>
+        <location filename="../res/Menus.cpp" line="40"/>
         <source>&amp;Add</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="36"/>
+        <location filename="../res/Menus.cpp" line="42"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="37"/>
+        <location filename="../res/Menus.cpp" line="43"/>
         <source>D&amp;uplicate</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="38"/>
+        <location filename="../res/Menus.cpp" line="44"/>
         <source>Edit &amp;Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="39"/>
+        <location filename="../res/Menus.cpp" line="45"/>
         <source>&amp;Tools</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="40"/>
+        <location filename="../res/Menus.cpp" line="46"/>
         <source>&amp;Find...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="41"/>
+        <location filename="../res/Menus.cpp" line="47"/>
         <source>&amp;Text Me...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="42"/>
+        <location filename="../res/Menus.cpp" line="48"/>
         <source>&amp;Check coming Next Due...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="44"/>
+        <location filename="../res/Menus.cpp" line="50"/>
         <source>&amp;Options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="45"/>
+        <location filename="../res/Menus.cpp" line="51"/>
         <source>&amp;Text Me Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="46"/>
+        <location filename="../res/Menus.cpp" line="52"/>
         <source>&amp;Security Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="48"/>
+        <location filename="../res/Menus.cpp" line="54"/>
         <source>&amp;Other Options...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="49"/>
+        <location filename="../res/Menus.cpp" line="55"/>
         <source>&amp;Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="50"/>
+        <location filename="../res/Menus.cpp" line="56"/>
         <source>Move to &amp;Center</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="51"/>
+        <location filename="../res/Menus.cpp" line="57"/>
         <source>Move to &amp;Right-Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="52"/>
+        <location filename="../res/Menus.cpp" line="58"/>
         <source>Move to Right-&amp;Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="53"/>
+        <location filename="../res/Menus.cpp" line="59"/>
         <source>Move to Left-&amp;Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="54"/>
+        <location filename="../res/Menus.cpp" line="60"/>
         <source>Move to &amp;Left-Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="56"/>
+        <location filename="../res/Menus.cpp" line="62"/>
         <source>Create &amp;Shortcut...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="57"/>
+        <location filename="../res/Menus.cpp" line="63"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="58"/>
+        <location filename="../res/Menus.cpp" line="64"/>
         <source>Online &amp;Help...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="59"/>
+        <location filename="../res/Menus.cpp" line="65"/>
         <source>&amp;About...</source>
         <translation type="unfinished"></translation>
     </message>

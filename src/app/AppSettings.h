@@ -18,6 +18,9 @@ inline constexpr char EntryDataLocationOption[] = "DataLocationOption";
 inline constexpr char EntryDataLocationPath[] = "DataLocationPath";
 inline constexpr char EntryStartup[] = "Startup";
 inline constexpr char EntryRelayHost[] = "RelayHost";
+// The data file whose unsaved changes a log-out could not keep; told at the next start, then
+// cleared.
+inline constexpr char EntryUnsavedChangesLost[] = "UnsavedChangesLost";
 
 // The per-user settings: an INI file <config home>/Tarnwick Software/<application name>.conf.
 // A value that is missing or cannot be read as its type gives the default; values are

@@ -9,7 +9,6 @@
 #include "render/PageOutput.h"
 #include "render/TextRender.h"
 #include "store/Dates.h"
-#include "store/FileError.h"
 #include "store/ItemStore.h"
 #include "store/PosixIo.h"
 #include "store/Utf8.h"
@@ -22,7 +21,6 @@
 #include <QJsonObject>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -397,22 +395,12 @@ void ReadStore(ItemStore& store, Read read)
         throw CFailure(QCoreApplication::translate("Cli", "the data file %1 is damaged: %2")
                            .arg(strPath, e.GetMessage()));
     }
-    struct stat st = {};
-    if (::stat(QFile::encodeName(strPath).constData(), &st) != 0)
+    catch (const DataFileOpenError& e)
     {
-        if (errno == ENOENT)
-            throw CFailure(
-                QCoreApplication::translate("Cli", "there is no data file at %1").arg(strPath));
-        throw CFailure(FileErrorMessage(errno, strPath));
+        throw CFailure(QCoreApplication::translate("Cli", "cannot read the data file %1: %2")
+                           .arg(e.GetPath(), e.GetReason()));
     }
-    if (!S_ISREG(st.st_mode))
-        throw CFailure(QCoreApplication::translate("Cli", "%1 is not a data file").arg(strPath));
-    const int fd =
-        ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const int nErrno = errno;
-    if (fd >= 0)
-        ::close(fd);
-    throw CFailure(FileErrorMessage(fd >= 0 ? EIO : nErrno, strPath));
+    throw CFailure(QCoreApplication::translate("Cli", "there is no data file at %1").arg(strPath));
 }
 
 // Reads the data file once, item by item, keeping what the command prints: no item is kept

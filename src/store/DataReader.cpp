@@ -2,6 +2,8 @@
 
 #include "DataReader.h"
 
+#include "LockedFile.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -79,22 +81,48 @@ void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
     text(item.m_strDescription);
 }
 
-// Opens the data file for reading: a regular file only, never blocking. -1 when it cannot.
+// Opens the data file for reading: a regular file only, never blocking. -1 when there is none
+// (nothing by that name, or a link to nothing). Something there that cannot be opened, or is
+// no regular file, throws DataFileOpenError: it is no empty store, and a save must not
+// replace it.
 int OpenDataFile(const QString& strPath, qint64& nSize)
 {
     // Anything but a regular file is not even opened (opening a device can act on it), and
     // O_NONBLOCK keeps a FIFO put there after the check from holding the open until a writer
     // comes.
     const QByteArray path = QFile::encodeName(strPath);
-    struct stat st = {};
-    int fd = -1;
-    if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
-        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    auto notRegular = [&strPath](const struct stat& st)
     {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
+        return DataFileOpenError(strPath, S_ISDIR(st.st_mode)
+                                              ? DataFileOpenError::Cause::Folder
+                                              : DataFileOpenError::Cause::NotRegularFile);
+    };
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0)
+    {
+        if (errno == ENOENT)
+            return -1;
+        throw DataFileOpenError(strPath, DataFileOpenError::Cause::Error, errno);
+    }
+    if (!S_ISREG(st.st_mode))
+        throw notRegular(st);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENOENT)
+            return -1; // gone since
+        throw DataFileOpenError(strPath, DataFileOpenError::Cause::Error, errno);
+    }
+    if (::fstat(fd, &st) != 0)
+    {
+        const int err = errno;
+        ::close(fd);
+        throw DataFileOpenError(strPath, DataFileOpenError::Cause::Error, err);
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        ::close(fd); // put there since the check
+        throw notRegular(st);
     }
     nSize = static_cast<qint64>(st.st_size);
     return fd;
@@ -184,6 +212,28 @@ bool ItemStore::ReadOpenFile(const std::function<void(Reader&)>& read)
         return false;
     }
     const FileCloser closer{fd};
+    if (IsLockedFile(fd))
+    {
+        bool bDamaged = false;
+        const secret::CWipedBuffer plain = OpenLockedFile(fd, nSize, bDamaged);
+        Reader r(reinterpret_cast<const char*>(plain.Data()), static_cast<qint64>(plain.Size()));
+        if (!bDamaged)
+        {
+            read(r);
+            return true;
+        }
+        // What the chunks before the damage held is read as far as it goes: the items read
+        // in full stay, whatever the reader made of the cut.
+        try
+        {
+            read(r);
+        }
+        catch (const StoreReadError&)
+        {
+        }
+        throw LockedContentsDamaged();
+    }
+    m_lock.reset(); // a plain file is saved plain
     Reader r(fd, nSize, m_strFilePath);
     read(r);
     return true;

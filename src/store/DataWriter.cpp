@@ -131,6 +131,9 @@ void WriteItems(Writer& w, const std::vector<ItemRecord>& items)
         else
             WriteItemRange(w, items, nMid, nEnd, false);
     }
+    // Everything rendered lies within the capacity.
+    rendered.resize(rendered.capacity());
+    secret::Wipe(rendered.data(), rendered.size());
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "DataFormat.h"
 #include "ItemStore.h"
 #include "Scrambler.h"
+#include "Secret.h"
 
 #include <QString>
 
@@ -44,6 +45,11 @@ public:
         m_p = m_window.data();
     }
 
+    // What was written passed through the window in the clear: it is wiped as it goes.
+    ~Writer() { secret::Wipe(m_window.data(), m_window.size()); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
     // Hands what is left to the sink; false when the sink failed at any point.
     bool Finish()
     {
@@ -80,6 +86,7 @@ public:
             WriteString(text, bScrambled);
             m_p = saved;
             Emit(own.data(), bytes);
+            secret::Wipe(own.data(), own.size());
             return;
         }
         Room(bytes);

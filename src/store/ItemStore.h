@@ -2,12 +2,15 @@
 
 #include "Dates.h"
 #include "ItemRecord.h"
+#include "Secret.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -18,6 +21,7 @@ namespace datafile
 class Reader;
 class Writer;
 } // namespace datafile
+class CStoreLock;
 
 class StoreReadError : public std::runtime_error
 {
@@ -38,15 +42,63 @@ private:
     QString m_strMessage;
 };
 
+// A data file that is there but cannot be read: no permission to open it, or a folder, FIFO,
+// socket or device in its place. Unlike a missing file it is never taken for an empty store
+// (a save would put one in its place), and unlike a damaged one nothing of it was read.
+class DataFileOpenError : public std::runtime_error
+{
+public:
+    enum class Cause
+    {
+        Error,          // opening it failed with GetErrno()
+        Folder,         // a folder is in its place
+        NotRegularFile, // a FIFO, socket or device is in its place (or is what a link reaches)
+        // Locked files this program does not open: it never asks their password.
+        LockVersion, // locked in a version of the format this program does not read
+        NotPassword, // locked for a key, or for more than one password
+        WorkFactor,  // its key derivation asks for more memory and time than allowed
+        NoKeyMemory, // the key derivation found no room
+        NoPassword,  // locked, and nobody to ask for the password
+    };
+    DataFileOpenError(const QString& strPath, Cause cause, int nErrno = 0);
+    const QString& GetPath() const { return m_strPath; }
+    Cause GetCause() const { return m_cause; }
+    int GetErrno() const { return m_nErrno; }
+    // Why, briefly and strerror-style ("Permission denied", "is a folder"), translated.
+    QString GetReason() const;
+
+private:
+    QString m_strPath;
+    Cause m_cause;
+    int m_nErrno;
+};
+
+// The password of a locked data file was asked for and not given.
+class PasswordNotGiven : public std::runtime_error
+{
+public:
+    PasswordNotGiven() : std::runtime_error("no password was given") {}
+};
+
+// Asks for the password of the locked data file at strPath; bWrongBefore when the password
+// last given (or held) did not open it. An empty optional gives up.
+using PasswordPrompt =
+    std::function<std::optional<secret::CGuardedBytes>(const QString& strPath, bool bWrongBefore)>;
+
 // The program's one document: items, category names, Text Me and security settings.
 class ItemStore
 {
 public:
     explicit ItemStore(const QString& strFilePath);
 
-    // Reads the data file. False (and the stock content) when it cannot be opened or is no
-    // regular file; true when read to its end. Throws StoreReadError when it opens but cannot
-    // be read to its end, or holds more than memory can.
+    // Reads the data file. False (and the stock content) when there is none; true when read to
+    // its end. Throws DataFileOpenError, with the store unchanged, when something is there that
+    // cannot be opened or is no regular file; StoreReadError when it opens but cannot be read
+    // to its end, or holds more than memory can.
+    // A locked file is opened with its password (see SetPasswordPrompt): PasswordNotGiven when
+    // the prompt gives up; DataFileOpenError, before any password is asked, for one this
+    // program does not open; StoreReadError for a damaged header, or damaged contents after
+    // the items that were read in full.
     bool Load();
     // Reads the data file as Load does, but keeps no item: each is read into one record,
     // reused, and handed to visit with its index; what follows the items (categories, Text Me
@@ -56,8 +108,8 @@ public:
     // Writes the whole store through a temporary file renamed over the data file. On failure
     // returns false, leaves the previous file as it was and, when asked, gives the reason;
     // only when the folder cannot be synced after the rename is the new file already in place.
-    // A data file without its owner's write permission, or a FIFO, socket or device in its
-    // place, is refused as access denied.
+    // A data file without its owner's write permission, one this process cannot read, or a
+    // FIFO, socket or device in its place, is refused as access denied; a folder as a folder.
     bool Save(QString* pstrError = nullptr) const;
 
     // The file's bytes for the persisted members, and reading them back (what Load does
@@ -78,6 +130,17 @@ public:
     void SetCategories(const QStringList& names);
 
     const QString& GetFilePath() const { return m_strFilePath; }
+
+    // A locked data file: Load asks the prompt for its password (the password the store
+    // already holds is tried first), and Save locks what it writes with it. A plain file
+    // loads as a plain store and is saved plain.
+    void SetPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+    bool IsLocked() const { return m_lock != nullptr; }
+    // Locks the store with a password from the next save on; an empty one removes the lock.
+    // nWorkFactor is log2 of scrypt's N for the keys made with it.
+    void SetPassword(const secret::CGuardedBytes& password, int nWorkFactor);
+    void RemovePassword() { m_lock.reset(); }
+    const std::shared_ptr<CStoreLock>& GetLock() const { return m_lock; }
 
     // Whether an item is due: marked deleted (never due), due soon (a next due date up to
     // tThreshold, see DueSoonThreshold, in a category of this store), or not due. An item of
@@ -129,7 +192,7 @@ private:
         bool bSecurityAnswer = false; // the security answer was read
     };
 
-    // Opens the data file as Load does and hands its reader to read; false when it cannot.
+    // Opens the data file as Load does and hands its reader to read; false when there is none.
     bool ReadOpenFile(const std::function<void(datafile::Reader&)>& read);
     void ReadFrom(datafile::Reader& r);
     void ReadAfterItems(datafile::Reader& r);
@@ -141,7 +204,14 @@ private:
         return static_cast<size_t>(static_cast<qint64>(nIndex) < 0 ? SIZE_MAX : nIndex);
     }
 
+    // Reads the locked file at fd whole, asks for its password and gives its plain bytes;
+    // bDamaged when only the chunks before a damaged one could be opened.
+    secret::CWipedBuffer OpenLockedFile(int fd, qint64 nSize, bool& bDamaged);
+
     ReadProgress m_read;
+    // Shared by copies of the store (the copy written aside at a log-out locks as a save does).
+    std::shared_ptr<CStoreLock> m_lock;
+    PasswordPrompt m_passwordPrompt;
 
     // FindCategory's index of a long category list: each name's first index, built on first
     // use for the list it was built from (that memory and size) and dropped by a read and by

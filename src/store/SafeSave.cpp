@@ -1,9 +1,12 @@
 // Saving the data file: a temporary file beside it, written, synced and renamed over it.
 
+#include "AgeFormat.h"
 #include "DataWriter.h"
 #include "FileError.h"
 #include "FolderSync.h"
 #include "PosixIo.h"
+#include "SaveTemp.h"
+#include "StoreLock.h"
 #include "WriteFault.h"
 
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -131,6 +135,10 @@ try
     // FIFO, socket or device unasked.
     struct stat st = {};
     const bool bExists = ::stat(finalPath.constData(), &st) == 0;
+    // Something there that cannot even be looked at (a loop of links, say) is not replaced
+    // either; only nothing at all is.
+    if (!bExists && errno != ENOENT)
+        return fail(errno);
     if (bExists && S_ISDIR(st.st_mode))
         return fail(EISDIR);
     if (bExists && !S_ISREG(st.st_mode))
@@ -139,6 +147,17 @@ try
     // guide (root may write anything): the owner's write bit decides, as for any other file.
     if (bExists && (st.st_mode & S_IWUSR) == 0)
         return fail(EACCES);
+    // Nor is a file replaced that this process cannot read (another user's, in a folder we
+    // may write): no load could have shown what it holds. Opening it is the test that counts
+    // (modes, ACLs and all); a regular file it is, so the open acts on nothing.
+    if (bExists)
+    {
+        const int probe =
+            ::open(finalPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0)
+            return fail(errno);
+        ::close(probe);
+    }
 
     QByteArray tempPath = QFile::encodeName(TempFilePattern(target));
 
@@ -162,32 +181,41 @@ try
     constexpr qint64 kWritebackBytes = qint64(8) << 20;
     qint64 nWritten = 0;
     qint64 nStarted = 0;
-    Writer w(
-        [&](const char* p, qint64 n)
+    auto writeOut = [&](const char* p, qint64 n)
+    {
+        if (WriteFaultArmed()) [[unlikely]]
         {
-            if (WriteFaultArmed()) [[unlikely]]
+            if (const int err = NextWriteFault())
             {
-                if (const int err = NextWriteFault())
-                {
-                    writeError = err;
-                    return false;
-                }
-            }
-            if (!WriteAll(fd, p, n))
-            {
-                writeError = errno;
+                writeError = err;
                 return false;
             }
-            nWritten += n;
-            if (nWritten - nStarted >= kWritebackBytes)
-            {
-                ::sync_file_range(fd, nStarted, nWritten - nStarted, SYNC_FILE_RANGE_WRITE);
-                nStarted = nWritten;
-            }
-            return true;
-        });
+        }
+        if (!WriteAll(fd, p, n))
+        {
+            writeError = errno;
+            return false;
+        }
+        nWritten += n;
+        if (nWritten - nStarted >= kWritebackBytes)
+        {
+            ::sync_file_range(fd, nStarted, nWritten - nStarted, SYNC_FILE_RANGE_WRITE);
+            nStarted = nWritten;
+        }
+        return true;
+    };
+    // A locked store's bytes are locked as they are made, a chunk at a time, with the key
+    // made ahead for this save: the temporary file only ever holds locked bytes.
+    std::optional<age::CWriter> locker;
+    if (m_lock)
+        locker.emplace(
+            m_lock->TakeReadyKey(), [&](const unsigned char* p, size_t n)
+            { return writeOut(reinterpret_cast<const char*>(p), static_cast<qint64>(n)); });
+    Writer w(locker ? Writer::Sink([&](const char* p, qint64 n)
+                                   { return locker->Write(p, static_cast<size_t>(n)); })
+                    : Writer::Sink(writeOut));
     WriteTo(w);
-    if (!w.Finish())
+    if (!w.Finish() || (locker && !locker->Finish()))
         return fail(writeError);
     if (::fsync(fd) != 0)
         return fail(errno);

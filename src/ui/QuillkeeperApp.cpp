@@ -22,6 +22,7 @@ bool CQuillkeeperApp::InitInstance()
     QObject::connect(&termination, &CTerminationSignals::Received, &dlg,
                      [&dlg] { RunReported(&dlg, [&dlg] { dlg.OnEndSession(); }); });
     dlg.DoModal();
+    m_nExitCode = dlg.LostUnsavedChanges() ? 1 : 0;
     dlg.AbandonDataForExit();
     return false;
 }

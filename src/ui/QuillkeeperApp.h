@@ -27,7 +27,11 @@ public:
     // Takes the lock before anything else: a second copy says so and ends without reading
     // settings or the data file. Always false: there is no loop to enter afterwards.
     bool InitInstance();
+    // The program's exit status: 1 when a termination signal ended it and its unsaved changes
+    // could not be kept, else 0.
+    int GetExitCode() const { return m_nExitCode; }
 
 private:
+    int m_nExitCode = 0;
     CSingleInstanceLock m_lock; // held for the life of the application object
 };

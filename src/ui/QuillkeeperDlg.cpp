@@ -11,7 +11,12 @@
 #include "app/DataLocation.h"
 #include "app/DesktopShortcut.h"
 #include "app/SecurityQuestion.h"
+#include "store/AgeFormat.h"
+#include "store/FileError.h"
 #include "store/ItemStore.h"
+#include "store/KeptCopy.h"
+#include "store/PosixIo.h"
+#include "store/StoreLock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +25,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -28,6 +34,9 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <new>
 #include <optional>
 
 namespace
@@ -56,6 +65,29 @@ const struct
 // The buttons whose mnemonics this window answers itself, ahead of the menu bar's.
 const int kMnemonicButtons[] = {IDC_ADD, IDC_DELETE, IDC_EDIT, IDC_TEXT_ME};
 
+// Writes the store's file bytes through fd, locked as a save locks them when the store has a
+// password: 0, or an errno.
+int WriteStore(const ItemStore& store, int fd)
+{
+    try
+    {
+        QByteArray bytes = store.Serialize();
+        if (!store.IsLocked())
+            return WriteAll(fd, bytes.constData(), bytes.size()) ? 0 : errno;
+        const std::vector<unsigned char> locked = age::Lock(
+            store.GetLock()->TakeReadyKey(), bytes.constData(), static_cast<size_t>(bytes.size()));
+        secret::Wipe(bytes.data(), static_cast<size_t>(bytes.size()));
+        return WriteAll(fd, reinterpret_cast<const char*>(locked.data()),
+                        static_cast<qint64>(locked.size()))
+                   ? 0
+                   : errno;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return ENOMEM;
+    }
+}
+
 } // namespace
 
 CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIALOG, pParent)
@@ -68,6 +100,8 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
     // One copy of the program runs at a time (the single-instance lock), so a temporary file
     // beside the data file is no save in progress but one killed before its rename.
     RemoveStaleTemporaryFiles(strPath);
+    RemoveStaleCopyTemporaries(strPath + QStringLiteral(".unsaved"));
+    RemoveStaleCopyTemporaries(strPath + QStringLiteral(".damaged"));
     // A page left by a run that did not end in order holds item text: it goes first.
     QFile::remove(GetPreviewPath());
     if (!OpenStore(strPath, nullptr) &&
@@ -75,14 +109,7 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
                      QCoreApplication::translate("DesktopShortcut", CreateShortcutQuestion),
                      MsgButtons::YesNo, MsgIcon::Question) == IDYES)
         CreateDesktopShortcut();
-    if (QFile::exists(GetUnsavedCopyPath()))
-        QkMessageBox(
-            nullptr,
-            tr("The changes that were not saved when Quillkeeper was last ended are kept in "
-               "\"%1\".\n\nTo use them, close Quillkeeper and put that file in place of "
-               "the data file.")
-                .arg(GetUnsavedCopyPath()),
-            MsgButtons::Ok, MsgIcon::Information);
+    ReportUnsavedCopies();
 
     MapCommands();
 }
@@ -90,6 +117,7 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
 bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 {
     std::optional<StoreReadError> damage;
+    m_strUnreadable.clear();
     {
         const auto change = m_preview.ChangeItems();
         change.Replace(std::make_unique<ItemStore>(strPath));
@@ -104,10 +132,26 @@ bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
             change->TrimToReadInFull();
             damage = e;
         }
+        catch (const DataFileOpenError& e)
+        {
+            // Something is there that cannot be read: start as without a file, but never
+            // save over it.
+            change->SetStockContent();
+            m_strUnreadable = UnreadableFileText(e);
+        }
     }
     if (damage)
         ReportDamagedFile(*damage, pMessageParent);
+    if (!m_strUnreadable.isEmpty())
+        QkMessageBox(pMessageParent,
+                     m_strUnreadable + QStringLiteral("\n\n") +
+                         tr("None of its items are shown, and Quillkeeper will not save over it."));
     return true;
+}
+
+QString CQuillkeeperDlg::UnreadableFileText(const DataFileOpenError& error)
+{
+    return tr("The data file cannot be read.\n\n%1: %2").arg(error.GetPath(), error.GetReason());
 }
 
 CQuillkeeperDlg::~CQuillkeeperDlg()
@@ -256,6 +300,11 @@ bool CQuillkeeperDlg::IsModified() const
 
 bool CQuillkeeperDlg::SaveStore()
 {
+    if (!m_strUnreadable.isEmpty())
+    {
+        QkMessageBox(this, tr("%1\n\nThe changes were not saved.").arg(m_strUnreadable));
+        return false;
+    }
     m_preview.ChangeItems()->PurgeDeleted();
     QString strError;
     if (m_pStore->Save(&strError))
@@ -279,6 +328,7 @@ void CQuillkeeperDlg::OnRevert()
                      MsgIcon::Warning) != IDOK)
         return;
     std::optional<StoreReadError> damage;
+    std::optional<DataFileOpenError> unreadable;
     {
         const auto change = m_preview.ChangeItems();
         try
@@ -290,7 +340,21 @@ void CQuillkeeperDlg::OnRevert()
             change->TrimToReadInFull();
             damage = e;
         }
+        catch (const DataFileOpenError& e)
+        {
+            unreadable = e; // the store is as it was
+        }
     }
+    if (unreadable)
+    {
+        // Nothing is lost: the window keeps what it holds, unsaved, and saves nothing over
+        // the file until a revert or another data location finds one that can be read.
+        m_strUnreadable = UnreadableFileText(*unreadable);
+        QkMessageBox(this, m_strUnreadable + QStringLiteral("\n\n") +
+                               tr("The items shown are kept, and are not saved."));
+        return;
+    }
+    m_strUnreadable.clear();
     if (damage)
     {
         // The store now holds what the file held in full: show it, changes still unsaved.
@@ -307,18 +371,62 @@ void CQuillkeeperDlg::OnRevert()
 void CQuillkeeperDlg::ReportDamagedFile(const StoreReadError& error, QWidget* pParent)
 {
     const QString strPath = m_pStore->GetFilePath();
-    QString strCopy = strPath + QStringLiteral(".damaged");
-    for (int n = 1; QFile::exists(strCopy); ++n)
-        strCopy = strPath + QStringLiteral(".damaged.%1").arg(n);
+    const KeptCopy kept = KeepCopyOf(strPath, strPath + QStringLiteral(".damaged"));
     QString strText = error.GetMessage() + QStringLiteral("\n\n");
-    if (QFile::copy(strPath, strCopy))
+    switch (kept.result)
+    {
+    case KeptCopy::Result::Written:
         strText += tr("The data file could not be read to its end. A copy of it as it was "
                       "found is kept as \"%1\".")
-                       .arg(strCopy);
-    else
+                       .arg(kept.strPath);
+        break;
+    case KeptCopy::Result::AlreadyKept:
+        strText += tr("The data file could not be read to its end. A copy of it as it was "
+                      "found is already kept as \"%1\".")
+                       .arg(kept.strPath);
+        break;
+    case KeptCopy::Result::NoSpace:
+        strText += tr("The data file could not be read to its end, and its folder has too "
+                      "little free space for a copy of it (%1). Saving will replace it.")
+                       .arg(QLocale().formattedDataSize(kept.nNeeded));
+        break;
+    case KeptCopy::Result::Failed:
         strText += tr("The data file could not be read to its end, and no copy of it could be "
                       "made beside it. Saving will replace it.");
+        break;
+    }
     QkMessageBox(pParent, strText);
+}
+
+void CQuillkeeperDlg::ReportUnsavedCopies()
+{
+    const QString strSection = QString::fromLatin1(SectionSetting);
+    const QString strEntry = QString::fromLatin1(EntryUnsavedChangesLost);
+    const QString strLost = m_settings.GetProfileString(strSection, strEntry, QString());
+    const QStringList copies = FindKeptCopies(GetUnsavedCopyPath());
+    QStringList paragraphs;
+    if (!strLost.isEmpty())
+        paragraphs.append(tr("The changes that were not saved when Quillkeeper was last ended "
+                             "could not be kept beside \"%1\" and are lost.")
+                              .arg(strLost));
+    if (copies.size() == 1)
+        paragraphs.append(
+            tr("The changes that were not saved when Quillkeeper was last ended are kept in "
+               "\"%1\".\n\nTo use them, close Quillkeeper and put that file in place of "
+               "the data file.")
+                .arg(copies[0]));
+    else if (!copies.isEmpty())
+        paragraphs.append(
+            tr("Changes that were not saved when Quillkeeper was ended are kept "
+               "in these files:\n\n%1\n\nTo use them, close Quillkeeper and put "
+               "one of these files in place of the data file.")
+                .arg(QLatin1Char('"') + copies.join(QStringLiteral("\"\n\"")) + QLatin1Char('"')));
+    if (paragraphs.isEmpty())
+        return;
+    QkMessageBox(nullptr, paragraphs.join(QStringLiteral("\n\n")), MsgButtons::Ok,
+                 strLost.isEmpty() ? MsgIcon::Information : MsgIcon::Warning);
+    if (!strLost.isEmpty())
+        m_settings.WriteProfileString(strSection, strEntry, QString());
 }
 
 void CQuillkeeperDlg::AbandonDataForExit()
@@ -343,11 +451,23 @@ void CQuillkeeperDlg::OnEndSession()
     if (IsCreated() && IsModified())
     {
         // Written as a save would (items marked deleted left out, through a temporary file),
-        // but beside the data file: the user did not choose to replace it.
+        // but beside the data file: the user did not choose to replace it, nor any copy an
+        // earlier run kept.
         ItemStore copy = *m_pStore;
-        copy.m_strFilePath = GetUnsavedCopyPath();
         copy.PurgeDeleted();
-        copy.Save();
+        const KeptCopy kept =
+            WriteAtFreeName(GetUnsavedCopyPath(), [&copy](int fd) { return WriteStore(copy, fd); });
+        if (kept.result != KeptCopy::Result::Written)
+        {
+            // No window is left to tell: standard error now, the next start later.
+            m_bLostUnsaved = true;
+            const QString strText = tr("Quillkeeper: the unsaved changes could not be kept: %1")
+                                        .arg(FileErrorMessage(kept.nErrno, GetUnsavedCopyPath()));
+            std::fprintf(stderr, "%s\n", strText.toLocal8Bit().constData());
+            m_settings.WriteProfileString(QString::fromLatin1(SectionSetting),
+                                          QString::fromLatin1(EntryUnsavedChangesLost),
+                                          m_pStore->GetFilePath());
+        }
     }
     if (IsCreated())
         StoreWindowPosition();

@@ -28,6 +28,7 @@ class QKeyEvent;
 class QUrl;
 class QTreeView;
 class StoreReadError;
+class DataFileOpenError;
 class CTextMeSend;
 
 // The main window: the category selector, the item list and the preview pane over the one
@@ -38,8 +39,8 @@ class CQuillkeeperDlg : public CDialog
     Q_OBJECT
 
 public:
-    // Resolves the data file, builds and loads the store; offers a desktop shortcut when no
-    // data file could be opened.
+    // Resolves the data file, builds and loads the store; offers a desktop shortcut when there
+    // is no data file.
     explicit CQuillkeeperDlg(QWidget* pParent = nullptr);
     ~CQuillkeeperDlg() override;
 
@@ -48,20 +49,25 @@ public:
     void MarkSaved();
     bool IsModified() const;
     // Purges the items marked deleted and writes the file. False, after telling the user why,
-    // when the file could not be written; Save and Revert then stay enabled.
+    // when the file could not be written, or may not be (a data file that cannot be read);
+    // Save and Revert then stay enabled.
     bool SaveStore();
     void OnSave();
     void OnRevert();
     // A termination signal (log-out, a closed terminal): the program ends now, asking nothing.
-    // Unsaved changes go aside to GetUnsavedCopyPath(), never over the data file; the preview
-    // page goes and the window position is stored.
+    // Unsaved changes go aside to the first free name of GetUnsavedCopyPath(), .1, .2, ...,
+    // never over the data file nor over anything else; the preview page goes and the window
+    // position is stored. When no copy can be written, standard error says so, the next start
+    // too, and LostUnsavedChanges() holds.
     void OnEndSession();
+    bool LostUnsavedChanges() const { return m_bLostUnsaved; }
     // Called once the window has ended, just before the program ends: lets go of the store and
     // the list rows without freeing them, item by item and text by text, since the system
     // takes the whole memory back at the end anyway (at 100,000 items that freeing held the
     // end up by some 20 ms). The window may only be destroyed afterwards.
     void AbandonDataForExit();
-    // "<data file>.unsaved": where OnEndSession keeps changes; the next start says so.
+    // "<data file>.unsaved": where OnEndSession keeps changes (or ".unsaved.1", ... when
+    // taken); the next start lists every copy there is.
     QString GetUnsavedCopyPath() const;
 
     // --- list and selector (QuillkeeperDlgList.cpp) ---
@@ -173,11 +179,17 @@ private:
     // Tells the user that the data file could not be read to its end, after keeping a copy of
     // it beside it so that nothing overwrites it unseen.
     void ReportDamagedFile(const StoreReadError& error, QWidget* pParent);
+    // At start: lists the copies of unsaved changes earlier runs kept, and says when the last
+    // run could not keep them.
+    void ReportUnsavedCopies();
     void StoreWindowPosition();
     // Builds and loads the store of that data file in place of the current one; a file that
     // cannot be read to its end is reported, copied aside and trimmed to what was read in
-    // full. False when no data file could be opened (the store has the stock content).
+    // full. One that cannot be opened at all is reported and gives the stock content, with no
+    // save allowed over it. False when there is no data file (the store has the stock content).
     bool OpenStore(const QString& strPath, QWidget* pMessageParent);
+    // The message for a data file that cannot be opened: its path and why.
+    static QString UnreadableFileText(const DataFileOpenError& error);
     // Asks the store's security question when it is protected; false when the user gave up.
     bool AskSecurityQuestion();
     void ExportTo(ExportFormat format);
@@ -200,7 +212,11 @@ private:
     CItemListModel* m_pListModel = nullptr;
     QPoint m_ptNormalPosition; // where the window was last while not minimised
     bool m_bFilterInstalled = false;
-    bool m_bEnding = false; // OnEndSession has run
+    bool m_bEnding = false;      // OnEndSession has run
+    bool m_bLostUnsaved = false; // OnEndSession could not keep the unsaved changes
+    // While not empty, the data file is there but cannot be read, and this says so: the store
+    // is bound to no file, and a save is refused with this text rather than replace it.
+    QString m_strUnreadable;
 
     // Text Me (QuillkeeperDlgTextMe.cpp)
     void OnTextMeSent(bool bOk);

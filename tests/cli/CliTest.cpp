@@ -4,6 +4,7 @@
 #include "render/TextRender.h"
 #include "store/Dates.h"
 #include "store/ItemStore.h"
+#include "tests/store/DataFilePlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,7 +273,7 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithStatusTwo)
     const Case cases[] = {
         {{"--file", Path("cut.dat"), "ls"}, "is damaged: Unexpected file format."},
         {{"--file", Path("missing.dat"), "ls"}, "there is no data file at"},
-        {{"--file", Path("home"), "ls"}, "is not a data file"},
+        {{"--file", Path("home"), "ls"}, "cannot read the data file"},
         {{"--file", Path("guarded.dat"), "show", "1", "--reveal"},
          "guarded by a security question"},
         {{"--file", DataPath(), "show", "4"}, "no item 4 (the data file holds 3)"},
@@ -374,4 +375,52 @@ TEST_F(CliTest, FindsTheWindowProgramsDataFile)
               QStringList{"Quillkeeper.dat"});
     EXPECT_FALSE(QFileInfo::exists(Path("home/.local")));
 }
+} // namespace
+
+namespace
+{
+class CliOverUnreadable : public ::testing::TestWithParam<places::Case>
+{
+};
+
+// Whatever is in the data file's place, reading commands print nothing of it but the path and
+// why on standard error, with status 2 (no stock content, no empty list), and write nothing.
+TEST_P(CliOverUnreadable, ReadingCommandsSayWhyAndChangeNothing)
+{
+    const places::Case& c = GetParam();
+    if (const QString why = places::SkipReason(c); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ItemStore items(QString{});
+    items.SetStockContent();
+    ItemRecord item;
+    item.m_strCategory = QStringLiteral("Reminder");
+    item.m_strSummary = QStringLiteral("one");
+    items.AddItem(item);
+    const places::Place place(c, QStringLiteral("Quillkeeper.dat"), items.Serialize());
+    ASSERT_TRUE(place.IsMade());
+    const places::State before = place.Now();
+    const QByteArray expected = c.kind == places::Kind::Missing
+                                    ? "quillkeeper-cli: there is no data file at " +
+                                          QFile::encodeName(place.DataPath()) + "\n"
+                                    : "quillkeeper-cli: cannot read the data file " +
+                                          QFile::encodeName(place.DataPath()) + ": " + c.reason +
+                                          "\n";
+    const QString exported = place.Folder() + QStringLiteral("/out.txt");
+    for (const QStringList& command :
+         {QStringList{"ls"}, QStringList{"ls", "--json"}, QStringList{"show", "1"},
+          QStringList{"find", "one"}, QStringList{"due"},
+          QStringList{"export", "--text", exported}})
+    {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const places::Run run = places::RunAs(c, QStringLiteral(QK_CLI_PATH),
+                                              QStringList{"--file", place.DataPath()} + command);
+        EXPECT_EQ(run.nStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, expected);
+        EXPECT_EQ(place.Now(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, CliOverUnreadable, ::testing::ValuesIn(places::kCases),
+                         places::CaseName);
 } // namespace

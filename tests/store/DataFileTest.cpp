@@ -335,8 +335,12 @@ TEST(DataFile, MissingFileGivesTheStockContent)
     EXPECT_TRUE(back.Load());
     ExpectSamePersisted(back, store);
 
-    ItemStore folder(dir.path()); // a folder is not a data file
-    EXPECT_FALSE(folder.Load());
+    // A link to nothing is no file either.
+    const QString dangling = dir.filePath(QStringLiteral("dangling.dat"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), dangling));
+    ItemStore linked = RichStore(dangling);
+    EXPECT_FALSE(linked.Load());
+    EXPECT_EQ(linked.GetItemCount(), 0);
 }
 
 // Every prefix of a rich file fails with a read error and leaves exactly what was read
@@ -730,8 +734,8 @@ TEST(DataFile, AFileMemoryCannotHoldIsAReadError)
 }
 
 // A FIFO, socket or device in the data file's place: loading neither waits for a writer nor
-// reads it and gives the stock content, as for a file that cannot be opened; saving refuses
-// as access denied and leaves it there, with no temporary file beside it.
+// reads it, and says it is no regular file, the store as it was; saving refuses as access
+// denied and leaves it there, with no temporary file beside it.
 TEST(DataFile, OnlyARegularFileIsLoadedOrReplaced)
 {
     const auto makeFifo = [](const QString& path)
@@ -781,7 +785,19 @@ TEST(DataFile, OnlyARegularFileIsLoadedOrReplaced)
         const std::vector<std::string> before = EntriesIn(dir.path());
 
         ItemStore store = RichStore(path);
-        auto loading = std::async(std::launch::async, [&store] { return store.Load(); });
+        auto loading = std::async(std::launch::async,
+                                  [&store]
+                                  {
+                                      try
+                                      {
+                                          store.Load();
+                                          return QStringLiteral("loaded");
+                                      }
+                                      catch (const DataFileOpenError& e)
+                                      {
+                                          return e.GetReason();
+                                      }
+                                  });
         if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
         {
             ADD_FAILURE() << "the load waits for a writer";
@@ -790,9 +806,8 @@ TEST(DataFile, OnlyARegularFileIsLoadedOrReplaced)
             ::close(writer);
             continue;
         }
-        EXPECT_FALSE(loading.get());
-        EXPECT_EQ(store.GetItemCount(), 0);
-        EXPECT_EQ(store.GetCategoryCount(), StockCategories().size());
+        EXPECT_EQ(loading.get(), QStringLiteral("is not a regular file"));
+        ExpectSamePersisted(store, RichStore(path));
 
         store = RichStore(path);
         QString error;

@@ -4,6 +4,7 @@
 #include "store/ItemStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +12,12 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -57,15 +64,20 @@ protected:
         ASSERT_TRUE(settings.WriteWindowPosition(QPoint(20, 20)));
 
         m_wm.setProcessEnvironment(m_env);
-        m_wm.start("openbox", {"--sm-disable"});
+        // --replace: the previous test's window manager may still be letting go of the display.
+        m_wm.start("openbox", {"--sm-disable", "--replace"});
         ASSERT_TRUE(m_wm.waitForStarted(10000)) << "openbox is missing";
         // The window manager is in charge once it has set up the desktops.
-        ASSERT_TRUE(PollUntil([this] { return XDoStatus({"get_desktop"}) == 0; }))
-            << "openbox did not start managing the display";
+        const bool bManaging = PollUntil(
+            [this] { return !m_wm.waitForFinished(0) && XDoStatus({"get_desktop"}) == 0; });
+        ASSERT_TRUE(bManaging) << "openbox did not start managing the display: "
+                               << m_wm.readAllStandardError().toStdString();
     }
 
     void TearDown() override
     {
+        if (!m_unmount.isEmpty())
+            ::umount2(m_unmount.constData(), MNT_DETACH);
         if (m_wm.state() != QProcess::NotRunning)
         {
             m_wm.terminate();
@@ -93,12 +105,14 @@ protected:
     }
 
     // Starts the real program with the test's environment.
-    void Start(QProcess& program)
+    void Start(QProcess& program,
+               QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         program.setProcessEnvironment(m_env);
-        // What it says on standard error (a sanitizer's report, say) goes to the test's log.
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(QK_PROGRAM_PATH), {});
+        // What it says on standard error (a sanitizer's report, say) goes to the test's log,
+        // unless the test reads it.
+        program.setProcessChannelMode(channels);
+        program.start(m_program, m_programArgs);
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
@@ -167,8 +181,86 @@ protected:
             XDo({"key", "--clearmodifiers", key});
     }
 
+    // Adds an item of that summary with the keyboard, from the main window back to it.
+    void AddItem(const QString& summary)
+    {
+        Keys({"alt+a"}); // the "&Add..." button
+        WaitForWindow("Item Detail");
+        XDo({"key", "--clearmodifiers", "Tab"}); // from the category to the summary
+        XDo({"type", "--delay", "30", summary});
+        Keys({"Return"});
+        WaitForWindow("Quillkeeper");
+    }
+
+    void CheckATerminationThatCannotKeepTheChanges(bool bAsNobody);
+
+    // The records folder becomes a tmpfs holding what it held, then read-only; unmounted when
+    // the test ends. False when no tmpfs may be mounted.
+    bool MakeRecordsReadOnly()
+    {
+        const QByteArray records = QFile::encodeName(Path("records"));
+        const QByteArray data = ReadFile(DataPath());
+        if (::mount("tmpfs", records.constData(), "tmpfs", 0, "size=1m") != 0)
+            return false;
+        m_unmount = records;
+        QFile f(DataPath());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(data), data.size());
+        f.close();
+        EXPECT_EQ(::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+                  0)
+            << errno;
+        return true;
+    }
+
+    // From now on the program runs as the nobody user, its data file nobody's own in a folder
+    // of root's, which nobody may not write; its home, settings and runtime folders and the
+    // display's key are nobody's.
+    void RunAsNobody()
+    {
+        const passwd* pw = ::getpwnam("nobody");
+        const group* gr = ::getgrnam("nogroup");
+        ASSERT_TRUE(pw && gr) << "no nobody user or nogroup group";
+        auto give = [&](const QString& path)
+        {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), pw->pw_uid, gr->gr_gid), 0)
+                << path.toStdString();
+        };
+        ASSERT_TRUE(QFile::setPermissions(m_root.path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        for (const char* dir : {"home", "config", "data", "runtime"})
+        {
+            give(Path(dir));
+            QDirIterator it(Path(dir), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                give(it.next());
+        }
+        give(DataPath());
+        const QString xauth = QFile::decodeName(qgetenv("XAUTHORITY"));
+        if (!xauth.isEmpty())
+        {
+            ASSERT_TRUE(QFile::copy(xauth, Path("xauth")));
+            give(Path("xauth"));
+            m_env.insert("XAUTHORITY", Path("xauth"));
+        }
+        m_program = "setpriv";
+        m_programArgs = {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                         QStringLiteral(QK_PROGRAM_PATH)};
+    }
+
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QTemporaryDir m_root;
     QProcessEnvironment m_env;
+    QString m_program = QStringLiteral(QK_PROGRAM_PATH);
+    QStringList m_programArgs;
+    QByteArray m_unmount; // a folder mounted over, unmounted at the end
     QProcess m_wm;
 };
 
@@ -322,4 +414,139 @@ TEST_F(EndToEnd, ATerminationSignalEndsInOrderEvenWithAQuestionOpen)
     ASSERT_TRUE(aside.Load());
     ASSERT_EQ(aside.GetItemCount(), 1);
     EXPECT_EQ(aside.GetItem(0).m_strSummary, "not saved yet");
+}
+
+namespace
+{
+struct stat LStat(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        st.st_mode = 0;
+    return st;
+}
+
+QStringList Summaries(const QString& path)
+{
+    ItemStore store(path);
+    if (!store.Load())
+        return {"(unreadable)"};
+    QStringList summaries;
+    for (int i = 0; i < store.GetItemCount(); ++i)
+        summaries.append(store.GetItem(i).m_strSummary);
+    return summaries;
+}
+} // namespace
+
+// Each log-out keeps its changes in a copy of its own, past a link planted at the copy's name
+// and the copy of the log-out before; a start lists them all.
+TEST_F(EndToEnd, EachTerminationKeepsItsOwnCopyAndNeverFollowsALink)
+{
+    WriteDataFile({});
+    const QString unsaved = DataPath() + ".unsaved";
+    const QString victim = Path("home") + "/victim";
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not ours");
+    }
+    ASSERT_TRUE(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::link(victim, unsaved));
+
+    for (const char* summary : {"first", "second"})
+    {
+        QProcess program;
+        Start(program);
+        const QByteArray box = WaitForWindow("Quillkeeper");
+        if (QString(summary) == "second")
+        {
+            // A message first (which copies it lists, the window tests tell), then the window.
+            Keys({"Return"});
+            WaitForWindow("Quillkeeper", {box});
+        }
+        AddItem(summary);
+        program.terminate(); // SIGTERM, as at log-out
+        ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
+    // The link and its file are as they were.
+    EXPECT_TRUE(QFileInfo(unsaved).isSymLink());
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "not ours");
+    EXPECT_EQ(LStat(victim).st_mode & 0777, 0644u);
+    for (const QString& copy : {unsaved + ".1", unsaved + ".2"})
+    {
+        EXPECT_TRUE(S_ISREG(LStat(copy).st_mode));
+        EXPECT_EQ(LStat(copy).st_mode & 0777, 0600u) << copy.toStdString();
+    }
+    EXPECT_EQ(Summaries(unsaved + ".1"), QStringList({"first"}));
+    EXPECT_EQ(Summaries(unsaved + ".2"), QStringList({"second"}));
+    EXPECT_EQ(Summaries(DataPath()), QStringList());
+
+    // The next start has a message for them, then the window.
+    QProcess program;
+    Start(program);
+    const QByteArray box = WaitForWindow("Quillkeeper");
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper", {box});
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A log-out whose changes no copy can hold says so on standard error and in its exit status,
+// and the next start says they are lost: on a read-only file system, which stops root too, and
+// in a folder the user may not write (as the nobody user, which only root can become).
+void EndToEnd::CheckATerminationThatCannotKeepTheChanges(bool bAsNobody)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a read-only file system, or running as nobody, needs root";
+    WriteDataFile({"kept"});
+    if (bAsNobody)
+        ASSERT_NO_FATAL_FAILURE(RunAsNobody());
+    else if (!MakeRecordsReadOnly())
+        GTEST_SKIP() << "no permission to mount a tmpfs";
+
+    QProcess program;
+    Start(program, QProcess::SeparateChannels);
+    WaitForWindow("Quillkeeper");
+    AddItem("lost");
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(error.contains("the unsaved changes could not be kept")) << error.toStdString();
+    EXPECT_TRUE(error.contains(DataPath() + ".unsaved")) << error.toStdString();
+    EXPECT_EQ(Summaries(DataPath()), QStringList({"kept"}));
+    EXPECT_EQ(
+        QDir(Path("records")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"Quillkeeper.dat"}));
+
+    // Said at the next start (the window tests read the message), and then no more.
+    const AppSettings settings(Path("config") + "/Tarnwick Software/Quillkeeper.conf");
+    EXPECT_EQ(settings.GetProfileString("Setting", "UnsavedChangesLost", ""), DataPath());
+    QProcess next;
+    Start(next);
+    const QByteArray box = WaitForWindow("Quillkeeper");
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper", {box});
+    next.terminate();
+    ASSERT_TRUE(next.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_EQ(settings.GetProfileString("Setting", "UnsavedChangesLost", "none"), "");
+}
+
+TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSoOnAReadOnlyFileSystem)
+{
+    CheckATerminationThatCannotKeepTheChanges(false);
+}
+
+TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSoInAFolderTheUserMayNotWrite)
+{
+    CheckATerminationThatCannotKeepTheChanges(true);
 }

@@ -249,6 +249,9 @@ TEST_F(MainWindowTest, ThePositionIsRestoredAndStoredAlsoWhenMinimised)
 TEST_F(MainWindowTest, ADamagedDataFileStartsWithWhatWasReadAndKeepsACopy)
 {
     WriteDataFile({MakeItem("Reminder", "whole"), MakeItem("Other", "also whole")});
+    // A copy from an earlier start, of other bytes, is kept too: the new one takes the next
+    // name.
+    QFile::copy(DataPath(), DataPath() + ".damaged");
     // The file ends inside the security answer.
     QFile file(DataPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -257,8 +260,6 @@ TEST_F(MainWindowTest, ADamagedDataFileStartsWithWhatWasReadAndKeepsACopy)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(damaged);
     file.close();
-    // A copy from an earlier start is kept too: the new one takes the next name.
-    QFile::copy(DataPath(), DataPath() + ".damaged");
 
     m_host.Answer(IDOK);
     auto dlg = std::make_unique<CQuillkeeperDlg>();
@@ -281,7 +282,11 @@ TEST_F(MainWindowTest, ADamagedDataFileStartsWithWhatWasReadAndKeepsACopy)
     dlg->OnRevert();
     EXPECT_EQ(m_host.MessageTexts().size(), 3u);
     EXPECT_EQ(dlg->GetListModel().GetRowCount(), dlg->GetStore().GetItemCount());
-    EXPECT_TRUE(QFile::exists(DataPath() + ".damaged.2"));
+    // The same bytes are kept already: said so, and no second copy.
+    EXPECT_TRUE(
+        m_host.MessageTexts()[2].contains("already kept as \"" + DataPath() + ".damaged.1\""))
+        << m_host.MessageTexts()[2].toStdString();
+    EXPECT_FALSE(QFile::exists(DataPath() + ".damaged.2"));
     m_host.Answer(IDCANCEL);
     dlg->close();
 }
@@ -380,6 +385,61 @@ TEST_F(MainWindowTest, ATerminationSignalKeepsUnsavedChangesAsideAndAsksNothing)
     EXPECT_TRUE(m_host.MessageTexts()[0].contains("\"" + unsaved + "\""));
     EXPECT_EQ(dlg->GetStore().GetItemCount(), 1);
     dlg->close();
+}
+
+// Each log-out with changes keeps its own copy; a start lists them all, in one message, and
+// says once that the changes of a log-out that could keep none are lost.
+TEST_F(MainWindowTest, TheNextStartListsEveryKeptCopyAndSaysOnceWhenChangesWereLost)
+{
+    WriteDataFile({MakeItem("Reminder", "saved")});
+    const QString unsaved = DataPath() + ".unsaved";
+    for (int nRun = 0; nRun < 2; ++nRun)
+    {
+        if (nRun > 0)
+            m_host.Answer(IDOK); // the copy of the run before
+        auto dlg = Open();
+        dlg->OnDuplicate();
+        dlg->OnEndSession();
+        EXPECT_FALSE(dlg->LostUnsavedChanges());
+    }
+    ItemStore first(unsaved);
+    ASSERT_TRUE(first.Load());
+    ItemStore second(unsaved + ".1");
+    ASSERT_TRUE(second.Load());
+    EXPECT_EQ(first.GetItemCount(), 2);
+    EXPECT_EQ(second.GetItemCount(), 2);
+
+    ASSERT_TRUE(m_settings.WriteProfileString("Setting", "UnsavedChangesLost", DataPath()));
+    // Copies cut short by a kill before their rename: the next start removes them.
+    const QStringList cut = {m_dir.path() + "/." + DataFileName() + ".unsaved.saving-Ab12Cd",
+                             m_dir.path() + "/." + DataFileName() + ".damaged.saving-Ab12Cd"};
+    for (const QString& path : cut)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    m_host.Answer(IDOK).Answer(IDOK);
+    for (int nStart = 0; nStart < 2; ++nStart)
+        Open()->close();
+    for (const QString& path : cut)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    const auto texts = m_host.MessageTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(texts[0].contains("\"" + unsaved + "\"")) << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(".unsaved.1"));
+    const QString list = "\"" + unsaved + "\"\n\"" + unsaved + ".1\"";
+    EXPECT_EQ(texts[1], "The changes that were not saved when Quillkeeper was last ended could "
+                        "not be kept beside \"" +
+                            DataPath() +
+                            "\" and are lost.\n\nChanges that were not saved when Quillkeeper "
+                            "was ended are kept in these files:\n\n" +
+                            list +
+                            "\n\nTo use them, close Quillkeeper and put one of these files in "
+                            "place of the data file.");
+    EXPECT_EQ(m_host.AskedSoFar()[1].box.icon, MsgIcon::Warning);
+    // Said once: the next start lists the copies alone.
+    EXPECT_FALSE(texts[2].contains("are lost")) << texts[2].toStdString();
+    EXPECT_TRUE(texts[2].contains(list));
 }
 
 TEST_F(MainWindowTest, TheWindowLetsGoOfItsDataAtTheEndAndStillRemovesThePage)
