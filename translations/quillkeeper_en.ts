@@ -420,6 +420,11 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="47"/>
+        <source>(%1 more categories not shown)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../src/ui/QuillkeeperDlgList.cpp" line="115"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>

@@ -21,6 +21,14 @@ void ItemStore::Deserialize(const char* pData, qint64 nSize)
 
 namespace
 {
+template <typename T, qsizetype nInside>
+constexpr qsizetype InsideCount(const QVarLengthArray<T, nInside>*)
+{
+    return nInside;
+}
+// The lines a record holds inside, without memory of their own.
+constexpr qsizetype kFieldsInside = InsideCount(static_cast<const FieldList*>(nullptr));
+
 // One item's members in file order. Kept items get texts of their own (in the load's shared
 // blocks); a pass that keeps no item reads each text into the record's previous one, reusing
 // its memory. Field lists grow as they are read, whatever count the file declares.
@@ -47,14 +55,17 @@ void ReadItem(Reader& r, Reader::InternCache& names, ItemRecord& item)
         if (item.m_fields.size() > nFields)
             item.m_fields.resize(nFields);
     }
-    else
-        ReserveFor(item.m_fields, nFields, r.Left());
+    ReserveFor(item.m_fields, nFields, r.Left());
     for (quint32 f = 0; f < nFields; ++f)
     {
+        // A line beyond those a record holds inside costs a line's size in memory; a scan's
+        // one record counts it as a load does.
+        if (f >= kFieldsInside) [[unlikely]]
+            r.Claim(sizeof(LabeledField));
         if constexpr (bReuse)
         {
             if (f == item.m_fields.size())
-                item.m_fields.emplace_back();
+                Append(item.m_fields, LabeledField(), nFields);
             r.NameInto(item.m_fields[f].m_strLabel, names);
             text(item.m_fields[f].m_strValue);
         }
@@ -150,6 +161,7 @@ void ItemStore::ReadFrom(Reader& r)
         {
             ItemRecord item;
             ReadItem<false>(r, names, item);
+            r.Claim(sizeof(ItemRecord));
             PutAt(m_items, i, std::move(item), nItems);
             m_read.nItems = i + 1;
         }
@@ -164,12 +176,16 @@ void ItemStore::ReadFrom(Reader& r)
 void ItemStore::ReadAfterItems(Reader& r)
 {
     const quint32 nCategories = r.Count(kMinNameBytes);
+    m_categoryIndex = CategoryIndex{};
     if (m_categories.size() > nCategories)
         m_categories.erase(m_categories.begin() + nCategories, m_categories.end());
     ReserveFor(m_categories, nCategories, r.Left());
+    Reader::InternCache names; // a name given again shares the string read first
     for (quint32 c = 0; c < nCategories; ++c)
     {
-        PutAt(m_categories, c, r.String(false), nCategories);
+        QString name = r.String(false, &names);
+        r.Claim(sizeof(QString));
+        PutAt(m_categories, c, std::move(name), nCategories);
         m_read.nCategories = c + 1;
     }
     m_read.bCategoryList = true;
@@ -224,10 +240,14 @@ bool ItemStore::ScanItems(const std::function<void(int, const ItemRecord&)>& vis
             {
                 Reader::InternCache names;
                 const quint32 nItems = r.Count(kMinItemBytes);
+                // Counted as a load counts them, though one record is reused: a file the
+                // window cannot open is damaged here too, and as soon.
+                CheckAvailable(quint64{nItems} * sizeof(ItemRecord));
                 ItemRecord item;
                 for (quint32 i = 0; i < nItems; ++i)
                 {
                     ReadItem<true>(r, names, item);
+                    r.Claim(sizeof(ItemRecord));
                     visit(static_cast<int>(i), item);
                 }
                 ReadAfterItems(r);

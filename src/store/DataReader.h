@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace datafile
@@ -83,15 +84,31 @@ public:
         return n;
     }
 
+    // Counts nBytes of memory that the store being read takes for an element just read (an
+    // item's record, a category name, a line beyond those a record holds inside), against the
+    // bytes read so far. An element costs its size in memory however few bytes it took in the
+    // file: a file of millions of empty elements, a byte or two each (a sparse file's holes
+    // read as just that), would take up to 24 times its bytes. Past kClaimFree plus
+    // kClaimPerByte for every byte read, the read fails as memory running out would.
+    void Claim(quint64 nBytes)
+    {
+        m_nClaimed += nBytes;
+        if (m_nClaimed > kClaimFree + kClaimPerByte * m_nRead) [[unlikely]]
+            throw std::bad_alloc();
+    }
+
     // Category names and field labels repeat across items; equal ones share one string.
     class InternCache
     {
     public:
-        const QString* Find(const char* units, qint64 n) const
+        // The name whose n units (bWide, little-endian) or 8-bit characters are at in.
+        const QString* Find(const unsigned char* in, qint64 n, bool bWide) const
         {
             for (const QString& s : m_recent)
             {
-                if (s.size() == n && std::memcmp(s.utf16(), units, static_cast<size_t>(n) * 2) == 0)
+                if (s.size() == n &&
+                    (bWide ? std::memcmp(s.utf16(), in, static_cast<size_t>(n) * 2) == 0
+                           : SameNarrow(s, in, n)))
                     return &s;
             }
             return nullptr;
@@ -105,6 +122,18 @@ public:
         }
 
     private:
+        static bool SameNarrow(const QString& s, const unsigned char* in, qint64 n)
+        {
+            const char16_t* units = reinterpret_cast<const char16_t*>(s.utf16());
+            for (qint64 i = 0; i < n; ++i)
+            {
+                const char16_t u =
+                    (in[i] >= 0x80 && in[i] < 0xA0) ? kCp1252High[in[i] - 0x80] : in[i];
+                if (units[i] != u)
+                    return false;
+            }
+            return true;
+        }
         static constexpr size_t kSize = 16;
         std::vector<QString> m_recent;
         size_t m_next = 0;
@@ -112,9 +141,17 @@ public:
 
     QString String(bool bScrambled, InternCache* pCache = nullptr)
     {
-        qint64 units = 0;
         bool bWide = false;
-        const unsigned char* in = TextBytes(units, bWide);
+        const qint64 units = Length(bWide);
+        if (IsReadInPlace(units, bWide)) [[unlikely]]
+        {
+            char16_t* out = nullptr;
+            QString text = m_texts.Take(static_cast<qsizetype>(units), out);
+            ReadInPlace(out, units, bScrambled);
+            return text;
+        }
+        const unsigned char* in =
+            reinterpret_cast<const unsigned char*>(Take(bWide ? units * 2 : units));
         return Text(in, units, bWide, bScrambled, pCache);
     }
 
@@ -143,19 +180,17 @@ private:
     QString Text(const unsigned char* in, qint64 units, bool bWide, bool bScrambled,
                  InternCache* pCache)
     {
+        if (units == 0)
+            return QString(qsizetype(0), Qt::Uninitialized); // no memory of its own
         const bool bInternable =
-            pCache && bWide && !bScrambled && Q_BYTE_ORDER == Q_LITTLE_ENDIAN && units <= 64;
+            pCache && !bScrambled && (!bWide || Q_BYTE_ORDER == Q_LITTLE_ENDIAN) && units <= 64;
         if (bInternable)
         {
-            if (const QString* shared = pCache->Find(reinterpret_cast<const char*>(in), units))
+            if (const QString* shared = pCache->Find(in, units, bWide))
                 return *shared;
         }
         char16_t* out = nullptr;
-        QString text;
-        if (units > 0)
-            text = m_texts.Take(static_cast<qsizetype>(units), out);
-        else
-            text = QString(qsizetype(0), Qt::Uninitialized);
+        QString text = m_texts.Take(static_cast<qsizetype>(units), out);
         Decode(in, units, bWide, bScrambled, out);
         if (bInternable)
             pCache->Add(text);
@@ -195,9 +230,16 @@ public:
     // over the file that looks at one item at a time and keeps none.
     void StringInto(QString& target, bool bScrambled)
     {
-        qint64 units = 0;
         bool bWide = false;
-        const unsigned char* in = TextBytes(units, bWide);
+        const qint64 units = Length(bWide);
+        if (IsReadInPlace(units, bWide)) [[unlikely]]
+        {
+            target.resize(static_cast<qsizetype>(units));
+            ReadInPlace(reinterpret_cast<char16_t*>(target.data()), units, bScrambled);
+            return;
+        }
+        const unsigned char* in =
+            reinterpret_cast<const unsigned char*>(Take(bWide ? units * 2 : units));
         target.resize(static_cast<qsizetype>(units));
         Decode(in, units, bWide, bScrambled, reinterpret_cast<char16_t*>(target.data()));
     }
@@ -263,12 +305,52 @@ private:
         const qint64 bytes = bWide ? units * 2 : units;
         if (bytes > Left())
             throw BadFormat();
-        // A large text needs its units and, read from the file, a window that holds its bytes.
+        // A large text needs its units and, read from the file in 8-bit characters, a window
+        // that holds its bytes (16-bit units are read in place, see ReadInPlace).
         if (units >= static_cast<qint64>(kCheckedBytes / 4)) [[unlikely]]
             CheckAvailable(
                 static_cast<quint64>(units) * 2 +
-                (IsStream() && bytes > static_cast<qint64>(m_window.size()) ? bytes : 0));
+                // A text longer than the window takes a second buffer of its bytes, unless it
+                // is read in place (16-bit units straight from the file).
+                (IsStream() && !(bWide && m_fd >= 0) && bytes > static_cast<qint64>(m_window.size())
+                     ? bytes
+                     : 0));
         return units;
+    }
+
+    // A text of 16-bit units longer than the window, read from the file: its bytes go
+    // straight into the text's own memory instead of through a window as large as the text.
+    bool IsReadInPlace(qint64 units, bool bWide) const
+    {
+        return bWide && m_fd >= 0 && units * 2 > static_cast<qint64>(m_window.size());
+    }
+
+    // Reads the units of such a text into out and unscrambles them there (each unit is read
+    // before its place is written) or puts them in this machine's byte order.
+    void ReadInPlace(char16_t* out, qint64 units, bool bScrambled)
+    {
+        char* bytes = reinterpret_cast<char*>(out);
+        const qint64 nBytes = units * 2;
+        qint64 done = std::min<qint64>(nBytes, m_end - m_p);
+        std::memcpy(bytes, m_p, static_cast<size_t>(done));
+        m_p += done;
+        while (done < nBytes)
+        {
+            const qint64 got = ReadSome(m_fd, bytes + done, nBytes - done);
+            if (got == 0)
+                throw EndOfFile();
+            if (got < 0)
+                throw StoreReadError(StoreReadError::Kind::Io, FileErrorMessage(errno, m_strPath));
+            done += got;
+            m_unread = std::max<qint64>(0, m_unread - got);
+        }
+        m_nRead += static_cast<quint64>(nBytes);
+        if (bScrambled)
+            UnscrambleFromBytes(bytes, static_cast<qsizetype>(units), out);
+        else if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+            for (qint64 i = 0; i < units; ++i)
+                out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                               (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     }
 
     const char* Take(qint64 n)
@@ -277,6 +359,7 @@ private:
             throw EndOfFile();
         const char* p = m_p;
         m_p += n;
+        m_nRead += static_cast<quint64>(n);
         return p;
     }
 
@@ -288,7 +371,11 @@ private:
         const qint64 have = m_end - m_p;
         if (n > static_cast<qint64>(m_window.size()))
         {
-            std::vector<char> bigger(static_cast<size_t>(n));
+            // A long text's bytes, read whole: on large pages, faulted in 2 MiB at a time.
+            std::vector<char> bigger;
+            bigger.reserve(static_cast<size_t>(n));
+            AdviseLargePages(bigger.data(), static_cast<size_t>(n));
+            bigger.resize(static_cast<size_t>(n));
             std::memcpy(bigger.data(), m_p, static_cast<size_t>(have));
             m_window.swap(bigger);
             if (m_bWipe)
@@ -322,6 +409,8 @@ private:
     CTextBlocks m_texts;
     int m_fd = -1;
     qint64 m_unread = 0;
+    quint64 m_nRead = 0;    // bytes taken from the layout so far
+    quint64 m_nClaimed = 0; // see Claim
     QString m_strPath;
     Source m_source;
     bool m_bWipe = false;

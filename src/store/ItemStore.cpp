@@ -28,6 +28,7 @@ void ItemStore::PurgeDeleted()
 
 void ItemStore::SetCategories(const QStringList& names)
 {
+    m_categoryIndex = CategoryIndex{};
     m_categories.clear();
     for (const QString& name : names)
     {
@@ -90,6 +91,22 @@ ItemStore::DueState ItemStore::GetDueState(const ItemRecord& item, Timestamp tTh
 
 int ItemStore::FindCategory(const QString& strName) const
 {
-    const auto it = std::find(m_categories.begin(), m_categories.end(), strName);
-    return it == m_categories.end() ? -1 : static_cast<int>(it - m_categories.begin());
+    constexpr size_t kIndexedFrom = 32; // a few names are quicker to compare than to hash
+    if (m_categories.size() < kIndexedFrom)
+    {
+        const auto it = std::find(m_categories.begin(), m_categories.end(), strName);
+        return it == m_categories.end() ? -1 : static_cast<int>(it - m_categories.begin());
+    }
+    CategoryIndex& index = m_categoryIndex;
+    if (index.pData != m_categories.data() || index.nSize != m_categories.size())
+    {
+        index = CategoryIndex{};
+        index.first.reserve(64);
+        // From the last name to the first, so that the first of equal names stays.
+        for (size_t k = m_categories.size(); k-- > 0;)
+            index.first.insert(m_categories[k], static_cast<int>(k));
+        index.pData = m_categories.data();
+        index.nSize = m_categories.size();
+    }
+    return index.first.value(strName, -1);
 }

@@ -5,6 +5,7 @@
 #include "Secret.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -223,6 +224,18 @@ private:
     std::shared_ptr<CStoreLock> m_lock;
     PasswordPrompt m_passwordPrompt;
     bool m_bReadOnly = false;
+
+    // FindCategory's index of a long category list: each name's first index, built on first
+    // use for the list it was built from (that memory and size) and dropped by a read and by
+    // SetCategories, the only changes made to names in place. Without it a list of items
+    // would look each item's category up name by name: quadratic with many of both.
+    struct CategoryIndex
+    {
+        QHash<QString, int> first;
+        const QString* pData = nullptr;
+        size_t nSize = 0;
+    };
+    mutable CategoryIndex m_categoryIndex;
 };
 
 // The five stock category names, in order.

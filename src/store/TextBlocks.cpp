@@ -43,6 +43,8 @@ void CTextBlocks::NewBlock(qsizetype nUnits)
     auto [pHeader, pData] = QTypedArrayData<char16_t>::allocate(nUnits);
     if (!pHeader)
         throw std::bad_alloc();
+    if (m_bLargePages) // a text longer than a block: a block of its own, on large pages too
+        AdviseLargePages(pData, static_cast<size_t>(nUnits) * 2);
     m_pHeader = pHeader;
     m_pNext = pData;
     m_nLeft = nUnits;

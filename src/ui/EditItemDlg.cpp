@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -124,8 +126,12 @@ bool CEditItemDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    for (const QString& name : *m_pCategories)
-        m_cbCategory->addItem(name);
+    // The first names only, as in the main window's selector (a file can hold millions); the
+    // item's own category is added below when it is not among them.
+    constexpr size_t kShownCategories = 1000;
+    const size_t nShown = std::min(m_pCategories->size(), kShownCategories);
+    for (size_t k = 0; k < nShown; ++k)
+        m_cbCategory->addItem((*m_pCategories)[k]);
     if (m_strCategory.isEmpty())
         m_cbCategory->setCurrentIndex(m_cbCategory->count() > 0 ? 0 : -1);
     else

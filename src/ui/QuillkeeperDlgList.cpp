@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTreeView>
 
 #include <algorithm>
@@ -18,14 +19,36 @@ namespace
 const char* const kAllEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "All");
 const char* const kDeletedEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "(Deleted Items)");
 
+// A selector of millions of names (a file can hold them) takes seconds and gigabytes to build
+// and cannot be used: it shows the first names, then one entry that says how many more the
+// store holds. Those stay in the store and are saved as they are.
+constexpr int kShownCategories = 1000;
+
+// The selector's entries between "All" and "(Deleted Items)": the names shown, and the entry
+// for those not shown.
+int CategoryEntries(const ItemStore& store)
+{
+    const int n = store.GetCategoryCount();
+    return n <= kShownCategories ? n : kShownCategories + 1;
+}
+
 } // namespace
 
 void CQuillkeeperDlg::FillCategoryCombo()
 {
     m_cbCategory->clear();
     m_cbCategory->addItem(tr(kAllEntry));
-    for (int k = 0; k < m_pStore->GetCategoryCount(); ++k)
+    const int nShown = std::min(m_pStore->GetCategoryCount(), kShownCategories);
+    for (int k = 0; k < nShown; ++k)
         m_cbCategory->addItem(QStringLiteral("- ") + m_pStore->GetCategory(k));
+    if (CategoryEntries(*m_pStore) > nShown)
+    {
+        m_cbCategory->addItem(
+            tr("(%1 more categories not shown)").arg(m_pStore->GetCategoryCount() - nShown));
+        // Not a view of its own: it cannot be chosen.
+        if (auto* pModel = qobject_cast<QStandardItemModel*>(m_cbCategory->model()))
+            pModel->item(m_cbCategory->count() - 1)->setEnabled(false);
+    }
     m_cbCategory->addItem(tr(kDeletedEntry));
     // Selecting from here is no selection change: the caller rebuilds the list itself.
     m_cbCategory->setCurrentIndex(0);
@@ -50,7 +73,7 @@ void CQuillkeeperDlg::FillItemList()
 
 void CQuillkeeperDlg::RefreshItemList()
 {
-    const int n = m_pStore->GetCategoryCount();
+    const int n = CategoryEntries(*m_pStore);
     const int s = m_cbCategory->currentIndex();
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     std::vector<CItemListModel::Row> rows;
@@ -62,8 +85,10 @@ void CQuillkeeperDlg::RefreshItemList()
             bInView = true;
         else if (s == n + 1)
             bInView = item.m_bDeleted != 0;
-        else if (s <= n)
+        else if (s <= std::min(n, kShownCategories))
             bInView = item.m_strCategory == m_pStore->GetCategory(s - 1);
+        else if (s <= n)
+            bInView = false; // the entry counting the names not shown
         else
             bInView = item.m_bFound != 0;
         if (bInView)

@@ -110,3 +110,34 @@ TEST(KeywordSearch, MatchesSummaryDescriptionAndValuesOnly)
         EXPECT_EQ(item.MatchesKeyword(FoldKeyword(QString::fromUtf8(c.keyword))), c.match)
             << c.keyword;
 }
+
+// A long category list is looked up through an index: the same answers as a list of a few
+// names (the first of equal names, case-sensitive), and none left from names since changed,
+// whether by SetCategories or by a read over the same list.
+TEST(ItemStore, FindCategoryInALongListGivesTheFirstOfThatNameAfterEveryChange)
+{
+    QStringList names;
+    for (int k = 0; k < 40; ++k)
+        names << QStringLiteral("n%1").arg(k % 30);
+    names[35] = QStringLiteral("N1");
+    ItemStore store(QString{});
+    store.SetCategories(names);
+    EXPECT_EQ(store.FindCategory(QStringLiteral("n3")), 3); // again at 33
+    EXPECT_EQ(store.FindCategory(QStringLiteral("N1")), 35);
+    EXPECT_EQ(store.FindCategory(QStringLiteral("N2")), -1);
+    EXPECT_EQ(store.FindCategory(QString()), -1);
+
+    names[3] = QStringLiteral("x");
+    store.SetCategories(names);
+    EXPECT_EQ(store.FindCategory(QStringLiteral("n3")), 33);
+    EXPECT_EQ(store.FindCategory(QStringLiteral("x")), 3);
+
+    // The same number of names read into the same list.
+    names[3] = QStringLiteral("y");
+    ItemStore other(QString{});
+    other.SetCategories(names);
+    const QByteArray bytes = other.Serialize();
+    store.Deserialize(bytes.constData(), bytes.size());
+    EXPECT_EQ(store.FindCategory(QStringLiteral("x")), -1);
+    EXPECT_EQ(store.FindCategory(QStringLiteral("y")), 3);
+}

@@ -341,3 +341,27 @@ TEST_F(EditItemDlgTest, DescriptionKeepsNoBreakSpacesAndSeparators)
     ASSERT_EQ(typed.DoModal(), IDOK);
     EXPECT_EQ(typed.m_strDescription, "10" + nbsp + "km" + nbsp + "pasted");
 }
+
+// Of a list of thousands of names the category box offers the first thousand, and the item's
+// own name when it is not among them: still chosen, and kept.
+TEST_F(EditItemDlgTest, TheCategoryBoxOffersAThousandNamesAndTheItemsOwn)
+{
+    std::vector<QString> cats;
+    for (int k = 0; k < 1500; ++k)
+        cats.push_back(QStringLiteral("c%1").arg(k));
+    ItemRecord item = ItemWithFields(QStringLiteral("c1400"), 0);
+    CEditItemDlg dlg(cats);
+    dlg.SetFromItem(item);
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            ASSERT_EQ(e.m_cbCategory->count(), 1001);
+            EXPECT_EQ(e.m_cbCategory->itemText(999), "c999");
+            EXPECT_EQ(e.m_cbCategory->currentText(), "c1400");
+            Click(d, IDOK);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    dlg.CopyToItem(item);
+    EXPECT_EQ(item.m_strCategory, "c1400");
+}

@@ -64,14 +64,27 @@ protected:
         ASSERT_TRUE(settings.WriteWindowPosition(QPoint(20, 20)));
 
         m_wm.setProcessEnvironment(m_env);
-        // --replace: the previous test's window manager may still be letting go of the display.
-        m_wm.start("openbox", {"--sm-disable", "--replace"});
-        ASSERT_TRUE(m_wm.waitForStarted(10000)) << "openbox is missing";
-        // The window manager is in charge once it has set up the desktops.
-        const bool bManaging = PollUntil(
-            [this] { return !m_wm.waitForFinished(0) && XDoStatus({"get_desktop"}) == 0; });
+        // The window manager is in charge once it has set up the desktops. On a loaded machine
+        // it may come up slowly, or the previous test's may still be letting go of the display
+        // (--replace takes over from it): a second start is tried before the test gives up.
+        bool bManaging = false;
+        QByteArray errors;
+        for (int nTry = 0; nTry < 2 && !bManaging; ++nTry)
+        {
+            if (m_wm.state() != QProcess::NotRunning)
+            {
+                m_wm.kill();
+                m_wm.waitForFinished(5000);
+            }
+            m_wm.start("openbox", {"--sm-disable", "--replace"});
+            ASSERT_TRUE(m_wm.waitForStarted(10000)) << "openbox is missing";
+            bManaging = PollUntil(
+                [this] { return !m_wm.waitForFinished(0) && XDoStatus({"get_desktop"}) == 0; },
+                30000);
+            errors += m_wm.readAllStandardError();
+        }
         ASSERT_TRUE(bManaging) << "openbox did not start managing the display: "
-                               << m_wm.readAllStandardError().toStdString();
+                               << errors.toStdString();
     }
 
     void TearDown() override

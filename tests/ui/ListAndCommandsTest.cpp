@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace
@@ -237,4 +238,47 @@ TEST_F(MainWindowTest, TheNextDueMessageListsTwentyItemsAndCountsTheRest)
         EXPECT_EQ(m_host.MessageTexts()[0], expected) << nDue;
         dlg->close();
     }
+}
+
+// A file of more category names than a selector can usefully hold: the selector shows the
+// first thousand and one entry, not to be chosen, counting the rest; the views after it keep
+// their meaning, and the names not shown stay in the store and are saved.
+TEST_F(MainWindowTest, TheSelectorShowsAThousandNamesAndCountsTheRest)
+{
+    QStringList names;
+    for (int k = 0; k < 1002; ++k)
+        names << QStringLiteral("c%1").arg(k);
+    {
+        ItemStore store(DataPath());
+        store.SetStockContent();
+        store.SetCategories(names);
+        store.m_items = {MakeItem("c999", "kept"), MakeItem("c999", "gone"),
+                         MakeItem("c1001", "last")};
+        ASSERT_TRUE(store.Save());
+    }
+    auto dlg = Open();
+    ClickRow(*dlg, 1);
+    dlg->OnDelete();
+
+    const QStringList entries = SelectorEntries(*dlg);
+    ASSERT_EQ(entries.size(), 1 + 1000 + 1 + 1);
+    EXPECT_EQ(entries[1000], "- c999");
+    EXPECT_EQ(entries[1001], "(2 more categories not shown)");
+    const QAbstractItemModel* pModel = dlg->m_cbCategory->model();
+    EXPECT_FALSE(pModel->flags(pModel->index(1001, 0)) & Qt::ItemIsEnabled);
+    EXPECT_EQ(entries[1002], "(Deleted Items)");
+    ChooseView(*dlg, 1000);
+    EXPECT_EQ(Rows(*dlg), QStringList({"c999|kept|999", "c999|gone|8"}));
+    ChooseView(*dlg, 1001); // chosen all the same: a view of nothing
+    EXPECT_EQ(Rows(*dlg), QStringList());
+    ChooseView(*dlg, 1002);
+    EXPECT_EQ(Rows(*dlg), QStringList({"c999|gone|8"}));
+    ChooseView(*dlg, 0);
+    EXPECT_EQ(Rows(*dlg), QStringList({"c999|kept|999", "c999|gone|8", "c1001|last|1001"}));
+
+    dlg->GetMenu().FindItem(ID_FILE_SAVE)->trigger();
+    ItemStore saved(DataPath());
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetCategoryCount(), 1002);
+    dlg->close();
 }
