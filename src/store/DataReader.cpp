@@ -199,7 +199,19 @@ bool ItemStore::ReadOpenFile(const std::function<void(Reader&)>& read)
     if (IsLockedFile(fd))
     {
         bool bDamaged = false;
-        const secret::CWipedBuffer plain = OpenLockedFile(fd, nSize, bDamaged);
+        secret::CWipedBuffer plain;
+        try
+        {
+            plain = OpenLockedFile(fd, nSize, bDamaged);
+        }
+        catch (const StoreReadError&)
+        {
+            // A damaged header: nothing of the file was read, so a trim keeps no item and
+            // gives the stock categories, as for a plain file cut at its start.
+            m_read = ReadProgress{};
+            m_read.bComplete = false;
+            throw;
+        }
         Reader r(reinterpret_cast<const char*>(plain.Data()), static_cast<qint64>(plain.Size()));
         if (!bDamaged)
         {
