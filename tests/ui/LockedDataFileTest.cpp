@@ -14,8 +14,11 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 
+#include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -465,3 +468,53 @@ TEST_F(MainWindowTest, TheErrorsOfALockedFileEachSayWhatHappened)
         dlg->close();
     }
 }
+
+// A key derivation that finds no room is said as such, and the file is neither shown nor
+// replaced. The process's address space is capped for the while, below the 4 GiB that a work
+// factor of 22 asks for (a sanitizer's own mappings do not stand such a cap).
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) &&                             \
+    !(defined(__has_feature) &&                                                                    \
+      (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer)))
+TEST_F(MainWindowTest, NoRoomForTheKeyDerivationIsSaidAsSuch)
+{
+    WriteLocked(DataPath(), {MakeItem("Reminder", "locked item")}, "right");
+    const QByteArray file = ReadBytes(DataPath()).replace(" 10\n", " 22\n");
+    WriteBytes(DataPath(), file);
+
+    long nPages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(f, "%ld", &nPages) != 1)
+            nPages = 0;
+        std::fclose(f);
+    }
+    rlimit before = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    const rlim_t nCap = static_cast<rlim_t>(nPages) * ::sysconf(_SC_PAGESIZE) + (512u << 20);
+    if (nPages == 0 || (before.rlim_max != RLIM_INFINITY && before.rlim_max < nCap))
+        GTEST_SKIP() << "the address space cannot be capped here";
+    rlimit capped = before;
+    capped.rlim_cur = nCap;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &capped), 0);
+
+    TypePassword(m_host, DataPath(), "right");
+    m_host.Answer(IDOK);
+    auto dlg = Open();
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
+    EXPECT_TRUE(m_host.ScriptDone());
+    ASSERT_EQ(m_host.MessageTexts().size(), 1u);
+    EXPECT_TRUE(m_host.MessageTexts()[0].startsWith(
+        QStringLiteral("The data file \"%1\" is locked with a password, and there is not enough "
+                       "memory to derive its key")
+            .arg(DataPath())))
+        << m_host.MessageTexts()[0].toStdString();
+    EXPECT_TRUE(Rows(*dlg).isEmpty());
+    dlg->MarkModified();
+    m_host.Answer(IDOK);
+    dlg->OnSave();
+    EXPECT_EQ(ReadBytes(DataPath()), file);
+    EXPECT_FALSE(QFile::exists(DataPath() + ".damaged"));
+    m_host.Answer(IDCANCEL); // the save question at close
+    dlg->close();
+}
+#endif
