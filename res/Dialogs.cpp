@@ -236,35 +236,35 @@ std::map<int, DialogTemplate> BuildTemplates()
     // Options > Password... for a data file without a password: the new one, twice.
     t[IDD_SET_PASSWORD] = {
         IDD_SET_PASSWORD, "CPasswordOptionDlg", QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Password"),
-        216, 140, kDialogFont, 10, DialogFrame::Modal,
+        216, 132, kDialogFont, 10, DialogFrame::Modal,
         {
             {IDC_PASSWORD_WARNING, ControlKind::Label,
              QT_TRANSLATE_NOOP("CPasswordOptionDlg",
                                "The data file will be locked with this password from the next "
                                "save on. Keep it safe: a lost password cannot be recovered by "
                                "anyone, and without it nobody can read the items again."),
-             7, 7, 202, 40, StyleWrap},
+             7, 7, 202, 32, StyleWrap},
             {IDC_STATIC, ControlKind::Label,
-             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&New password"), 7, 52, 120, 8},
-            {IDC_NEW_PASSWORD, ControlKind::Edit, "", 7, 62, 202, 14,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&New password"), 7, 44, 120, 8},
+            {IDC_NEW_PASSWORD, ControlKind::Edit, "", 7, 54, 202, 14,
              StylePassword | StyleAutoHScroll | StyleBorder},
             {IDC_STATIC, ControlKind::Label,
-             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Con&firm the new password"), 7, 81, 120, 8},
-            {IDC_CONFIRM_PASSWORD, ControlKind::Edit, "", 7, 91, 202, 14,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Con&firm the new password"), 7, 73, 120, 8},
+            {IDC_CONFIRM_PASSWORD, ControlKind::Edit, "", 7, 83, 202, 14,
              StylePassword | StyleAutoHScroll | StyleBorder},
             {IDC_SHOW_PASSWORD, ControlKind::CheckBox,
-             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Show the password"), 7, 109, 120, 10},
-            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "OK"), 159, 122,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Show the password"), 7, 101, 120, 10},
+            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "OK"), 159, 114,
              50, 16, StyleDefault},
             {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Cancel"),
-             100, 122, 50, 16},
+             100, 114, 50, 16},
         }};
 
     // The same for a locked data file: the current password first; an empty new one removes
     // the lock.
     t[IDD_CHANGE_PASSWORD] = {
         IDD_CHANGE_PASSWORD, "CPasswordOptionDlg", QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Password"),
-        216, 178, kDialogFont, 10, DialogFrame::Modal,
+        216, 170, kDialogFont, 10, DialogFrame::Modal,
         {
             {IDC_PASSWORD_WARNING, ControlKind::Label,
              QT_TRANSLATE_NOOP("CPasswordOptionDlg",
@@ -272,25 +272,25 @@ std::map<int, DialogTemplate> BuildTemplates()
                                "save on; leave it empty to save the file without a password. Keep "
                                "it safe: a lost password cannot be recovered by anyone, and "
                                "without it nobody can read the items again."),
-             7, 7, 202, 48, StyleWrap},
+             7, 7, 202, 40, StyleWrap},
             {IDC_STATIC, ControlKind::Label,
-             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Current password"), 7, 60, 120, 8},
-            {IDC_CURRENT_PASSWORD, ControlKind::Edit, "", 7, 70, 202, 14,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Current password"), 7, 52, 120, 8},
+            {IDC_CURRENT_PASSWORD, ControlKind::Edit, "", 7, 62, 202, 14,
              StylePassword | StyleAutoHScroll | StyleBorder},
             {IDC_STATIC, ControlKind::Label,
-             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&New password"), 7, 90, 120, 8},
-            {IDC_NEW_PASSWORD, ControlKind::Edit, "", 7, 100, 202, 14,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&New password"), 7, 82, 120, 8},
+            {IDC_NEW_PASSWORD, ControlKind::Edit, "", 7, 92, 202, 14,
              StylePassword | StyleAutoHScroll | StyleBorder},
             {IDC_STATIC, ControlKind::Label,
-             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Con&firm the new password"), 7, 119, 120, 8},
-            {IDC_CONFIRM_PASSWORD, ControlKind::Edit, "", 7, 129, 202, 14,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Con&firm the new password"), 7, 111, 120, 8},
+            {IDC_CONFIRM_PASSWORD, ControlKind::Edit, "", 7, 121, 202, 14,
              StylePassword | StyleAutoHScroll | StyleBorder},
             {IDC_SHOW_PASSWORD, ControlKind::CheckBox,
-             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Show the passwords"), 7, 147, 120, 10},
-            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "OK"), 159, 160,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Show the passwords"), 7, 139, 120, 10},
+            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "OK"), 159, 152,
              50, 16, StyleDefault},
             {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Cancel"),
-             100, 160, 50, 16},
+             100, 152, 50, 16},
         }};
     // clang-format on
 
