@@ -215,6 +215,83 @@ std::map<int, DialogTemplate> BuildTemplates()
             {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("CFindDlg", "Cancel"), 100, 52,
              50, 16},
         }};
+
+    // The password of a locked data file, asked as it is opened; the file's path takes the
+    // place of the first label.
+    t[IDD_PASSWORD] = {
+        IDD_PASSWORD, "CPasswordDlg", QT_TRANSLATE_NOOP("CPasswordDlg", "Password"),
+        216, 96, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_PASSWORD_FILE, ControlKind::Label, "", 7, 7, 202, 40, StyleWrap},
+            {IDC_STATIC, ControlKind::Label, QT_TRANSLATE_NOOP("CPasswordDlg", "&Password"), 7, 50,
+             100, 8},
+            {IDC_PASSWORD, ControlKind::Edit, "", 7, 60, 202, 14,
+             StylePassword | StyleAutoHScroll | StyleBorder},
+            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordDlg", "OK"), 159, 78, 50, 16,
+             StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordDlg", "Cancel"), 100, 78,
+             50, 16},
+        }};
+
+    // Options > Password... for a data file without a password: the new one, twice.
+    t[IDD_SET_PASSWORD] = {
+        IDD_SET_PASSWORD, "CPasswordOptionDlg", QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Password"),
+        216, 132, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_PASSWORD_WARNING, ControlKind::Label,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg",
+                               "The data file will be locked with this password from the next "
+                               "save on. Keep it safe: a lost password cannot be recovered by "
+                               "anyone, and without it nobody can read the items again."),
+             7, 7, 202, 32, StyleWrap},
+            {IDC_STATIC, ControlKind::Label,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&New password"), 7, 44, 120, 8},
+            {IDC_NEW_PASSWORD, ControlKind::Edit, "", 7, 54, 202, 14,
+             StylePassword | StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Con&firm the new password"), 7, 73, 120, 8},
+            {IDC_CONFIRM_PASSWORD, ControlKind::Edit, "", 7, 83, 202, 14,
+             StylePassword | StyleAutoHScroll | StyleBorder},
+            {IDC_SHOW_PASSWORD, ControlKind::CheckBox,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Show the password"), 7, 101, 120, 10},
+            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "OK"), 159, 114,
+             50, 16, StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Cancel"),
+             100, 114, 50, 16},
+        }};
+
+    // The same for a locked data file: the current password first; an empty new one removes
+    // the lock.
+    t[IDD_CHANGE_PASSWORD] = {
+        IDD_CHANGE_PASSWORD, "CPasswordOptionDlg", QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Password"),
+        216, 170, kDialogFont, 10, DialogFrame::Modal,
+        {
+            {IDC_PASSWORD_WARNING, ControlKind::Label,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg",
+                               "The data file will be locked with the new password from the next "
+                               "save on; leave it empty to save the file without a password. Keep "
+                               "it safe: a lost password cannot be recovered by anyone, and "
+                               "without it nobody can read the items again."),
+             7, 7, 202, 40, StyleWrap},
+            {IDC_STATIC, ControlKind::Label,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Current password"), 7, 52, 120, 8},
+            {IDC_CURRENT_PASSWORD, ControlKind::Edit, "", 7, 62, 202, 14,
+             StylePassword | StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&New password"), 7, 82, 120, 8},
+            {IDC_NEW_PASSWORD, ControlKind::Edit, "", 7, 92, 202, 14,
+             StylePassword | StyleAutoHScroll | StyleBorder},
+            {IDC_STATIC, ControlKind::Label,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Con&firm the new password"), 7, 111, 120, 8},
+            {IDC_CONFIRM_PASSWORD, ControlKind::Edit, "", 7, 121, 202, 14,
+             StylePassword | StyleAutoHScroll | StyleBorder},
+            {IDC_SHOW_PASSWORD, ControlKind::CheckBox,
+             QT_TRANSLATE_NOOP("CPasswordOptionDlg", "&Show the passwords"), 7, 139, 120, 10},
+            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "OK"), 159, 152,
+             50, 16, StyleDefault},
+            {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("CPasswordOptionDlg", "Cancel"),
+             100, 152, 50, 16},
+        }};
     // clang-format on
 
     return t;

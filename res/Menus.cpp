@@ -50,6 +50,7 @@ std::map<int, MenuTemplate> BuildMenus()
             Popup(QT_TRANSLATE_NOOP("Menu", "&Options"),
                   {Item(QT_TRANSLATE_NOOP("Menu", "&Text Me Option..."), ID_OPTIONS_TEXT_ME),
                    Item(QT_TRANSLATE_NOOP("Menu", "&Security Option..."), ID_OPTIONS_SECURITY),
+                   Item(QT_TRANSLATE_NOOP("Menu", "&Password..."), ID_OPTIONS_PASSWORD),
                    Separator(),
                    Item(QT_TRANSLATE_NOOP("Menu", "&Other Options..."), ID_OPTIONS_OTHER)}),
             Popup(QT_TRANSLATE_NOOP("Menu", "&Window"),

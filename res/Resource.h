@@ -20,6 +20,9 @@ inline constexpr int IDD_SECURITY = 106;
 inline constexpr int IDD_TEXT_ME_OPTION = 107;
 inline constexpr int IDD_OTHER_OPTIONS = 108;
 inline constexpr int IDD_FIND = 109;
+inline constexpr int IDD_PASSWORD = 110;
+inline constexpr int IDD_SET_PASSWORD = 111;
+inline constexpr int IDD_CHANGE_PASSWORD = 112;
 
 // Icon and menu of the main window.
 inline constexpr int IDR_MAINFRAME = 128;
@@ -103,6 +106,15 @@ inline constexpr int IDC_LOCATION_CHOSEN = 1035;
 // Find (dialog 109).
 inline constexpr int IDC_KEYWORD = 1035;
 
+// The password of a locked data file (dialog 110), and setting or changing it (111, 112).
+inline constexpr int IDC_PASSWORD_FILE = 1040;
+inline constexpr int IDC_PASSWORD = 1041;
+inline constexpr int IDC_PASSWORD_WARNING = 1042;
+inline constexpr int IDC_CURRENT_PASSWORD = 1043;
+inline constexpr int IDC_NEW_PASSWORD = 1044;
+inline constexpr int IDC_CONFIRM_PASSWORD = 1045;
+inline constexpr int IDC_SHOW_PASSWORD = 1046;
+
 // Menu 128 commands.
 inline constexpr int ID_FILE_SAVE = 57603;
 inline constexpr int ID_FILE_REVERT = 32816;
@@ -120,6 +132,7 @@ inline constexpr int ID_TOOLS_TEXT_ME = 32815;
 inline constexpr int ID_TOOLS_CHECK_NEXT_DUE = 32818;
 inline constexpr int ID_OPTIONS_TEXT_ME = 32811;
 inline constexpr int ID_OPTIONS_SECURITY = 32812;
+inline constexpr int ID_OPTIONS_PASSWORD = 32820;
 inline constexpr int ID_OPTIONS_OTHER = 32797;
 inline constexpr int ID_WINDOW_CENTER = 32784;
 inline constexpr int ID_WINDOW_RIGHT_TOP = 32791;

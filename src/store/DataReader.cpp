@@ -214,6 +214,10 @@ bool ItemStore::ReadOpenFile(const std::function<void(Reader&)>& read)
     const FileCloser closer{fd};
     if (IsLockedFile(fd))
     {
+        // Until its header checks out nothing of a locked file is read: a damaged header
+        // leaves a trim no item and the stock categories, as a plain file cut at its start.
+        m_read = ReadProgress{};
+        m_read.bComplete = false;
         ReadLockedFile(fd, nSize, read);
         return true;
     }

@@ -1,5 +1,5 @@
-// The preview pane: the page of the selected items, written to "Preview.htm" beside the data
-// file and shown from there, and printing what the pane shows.
+// The preview pane: the page of the selected items, written to a page file (see
+// CQuillkeeperDlg::GetPreviewPath) and shown from there, and printing what the pane shows.
 #include "PreviewPane.h"
 
 #include "AbandonAtExit.h"
@@ -101,6 +101,35 @@ void CPreviewPane::WaitForPage()
 
 void CPreviewPane::Show(std::vector<int> items, const QString& strPagePath)
 {
+    if (!m_strPagePath.isEmpty() && m_strPagePath != strPagePath)
+    {
+        // The page goes elsewhere now (the data file was locked, or its lock removed).
+        StopWriter();
+        QFile::remove(m_strPagePath);
+        m_strPagePath.clear();
+    }
+    if (strPagePath.isEmpty())
+    {
+        // No place for a page file: the page is shown from memory.
+        StopWriter();
+        m_items.clear();
+        m_nPartFirst = 0;
+        m_strAddress.clear();
+        if (static_cast<int>(items.size()) > kPartItems)
+        {
+            m_items = std::move(items);
+            ShowPart(0);
+            return;
+        }
+        CMemoryOutput out;
+        out.Write(HtmlPageHead);
+        for (int nItem : items)
+            WriteItemHtml(out, m_store->GetItem(nItem), true);
+        out.Write(HtmlPageTail);
+        m_pBrowser->setHtml(QString::fromUtf8(out.GetBytes()));
+        return;
+    }
+    m_strPagePath = strPagePath;
     if (static_cast<int>(items.size()) > kPartItems)
     {
         // A page of thousands of items would keep the pane busy for seconds or minutes: the
@@ -253,6 +282,9 @@ void CPreviewPane::RemovePage(const QString& strPagePath)
     // A writer still running would create the file again.
     StopWriter();
     QFile::remove(strPagePath);
+    if (!m_strPagePath.isEmpty())
+        QFile::remove(m_strPagePath);
+    m_strPagePath.clear();
 }
 
 void CPreviewPane::Navigate(const QString& strAddress)

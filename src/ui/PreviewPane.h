@@ -65,10 +65,13 @@ public:
 
     // Writes the page of these store indexes (in row order) to strPagePath and shows it; a
     // large selection is written on the writer thread while the pane shows its first part.
+    // An empty strPagePath writes no file: the pane shows the page, or its parts, from
+    // memory. A page written before at another path is removed.
     void Show(std::vector<int> items, const QString& strPagePath);
     // Shows an empty page; a page write still running stops.
     void Blank();
-    // Stops a page write still running and removes the page file: it holds item text.
+    // Stops a page write still running and removes the page file, and the last page file the
+    // pane wrote wherever it was: they hold item text.
     void RemovePage(const QString& strPagePath);
     // Shows the part of a large selection that begins at that position.
     void ShowPart(int nFirst);
@@ -81,7 +84,7 @@ public:
 
     // The first item of the part shown (0 while the whole page is shown).
     int GetPartFirst() const { return m_nPartFirst; }
-    // "about:blank" or the path of the page file.
+    // "about:blank", the path of the page file, or empty for a page shown from memory.
     const QString& GetAddress() const { return m_strAddress; }
     // How many times the page file has been written.
     int GetWriteCount() const { return m_nWrites; }
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<ItemStore>& m_store;
     QTextBrowser* m_pBrowser = nullptr;
     QString m_strAddress;
+    QString m_strPagePath; // the last page file written, or being written
     int m_nWrites = 0;
     std::vector<int> m_items; // the store indexes of a large selection, in row order
     int m_nPartFirst = 0;

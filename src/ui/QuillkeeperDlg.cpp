@@ -4,6 +4,7 @@
 
 #include "CommandGuard.h"
 #include "MessageBox.h"
+#include "PasswordDlg.h"
 #include "Resources.h"
 
 #include "res/Resource.h"
@@ -102,8 +103,11 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
     RemoveStaleTemporaryFiles(strPath);
     RemoveStaleCopyTemporaries(strPath + QStringLiteral(".unsaved"));
     RemoveStaleCopyTemporaries(strPath + QStringLiteral(".damaged"));
-    // A page left by a run that did not end in order holds item text: it goes first.
+    // A page left by a run that did not end in order holds item text: it goes first, beside
+    // the data file and in the runtime folder (the page of a locked file).
     QFile::remove(GetPreviewPath());
+    if (const QString strLockedPage = GetLockedPreviewPath(); !strLockedPage.isEmpty())
+        QFile::remove(strLockedPage);
     if (!OpenStore(strPath, nullptr) &&
         QkMessageBox(nullptr,
                      QCoreApplication::translate("DesktopShortcut", CreateShortcutQuestion),
@@ -114,17 +118,47 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
     MapCommands();
 }
 
+PasswordPrompt CQuillkeeperDlg::MakePasswordPrompt()
+{
+    return [this](const QString& strPath, bool bWrongBefore) -> std::optional<secret::CGuardedBytes>
+    {
+        // Before the window is built (the first data file is opened by the constructor) the
+        // boxes have no owner.
+        QWidget* pParent = IsCreated() ? this : nullptr;
+        if (m_bEnding)
+            return std::nullopt;
+        if (bWrongBefore)
+            QkMessageBox(pParent, tr("The password is wrong: it does not open this data file."));
+        CPasswordDlg dlg(strPath, pParent);
+        if (dlg.DoModal() != IDOK || m_bEnding)
+            return std::nullopt;
+        return std::move(dlg.m_password);
+    };
+}
+
 bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 {
     std::optional<StoreReadError> damage;
     m_strUnreadable.clear();
+    m_bPasswordGivenUp = false;
     {
         const auto change = m_preview.ChangeItems();
         change.Replace(std::make_unique<ItemStore>(strPath));
+        change->SetPasswordPrompt(MakePasswordPrompt());
         try
         {
             if (!change->Load())
                 return false;
+        }
+        catch (const PasswordNotGiven&)
+        {
+            // As when the security question is given up: nothing of the file is shown, and
+            // nothing may replace it.
+            change->SetStockContent();
+            m_bPasswordGivenUp = true;
+            m_strUnreadable =
+                tr("The password of the data file \"%1\" was not given.").arg(strPath);
+            return true;
         }
         catch (const StoreReadError& e)
         {
@@ -151,6 +185,11 @@ bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 
 QString CQuillkeeperDlg::UnreadableFileText(const DataFileOpenError& error)
 {
+    if (error.GetCause() == DataFileOpenError::Cause::NoKeyMemory)
+        return tr("The data file \"%1\" is locked with a password, and there is not enough "
+                  "memory to derive its key: it cannot be opened now. Close other programs and "
+                  "open it again.")
+            .arg(error.GetPath());
     return tr("The data file cannot be read.\n\n%1: %2").arg(error.GetPath(), error.GetReason());
 }
 
@@ -189,6 +228,7 @@ void CQuillkeeperDlg::MapCommands()
     MapCommand(IDC_TEXT_ME, [this] { OnTextMe(); });
     MapCommand(ID_OPTIONS_TEXT_ME, [this] { OnTextMeOption(); });
     MapCommand(ID_OPTIONS_SECURITY, [this] { OnSecurityOption(); });
+    MapCommand(ID_OPTIONS_PASSWORD, [this] { OnPasswordOption(); });
     MapCommand(ID_OPTIONS_OTHER, [this] { OnOtherOptions(); });
     MapCommand(IDC_ADD, [this] { OnAdd(); });
     MapCommand(IDC_EDIT, [this] { OnEdit(); });
@@ -329,11 +369,18 @@ void CQuillkeeperDlg::OnRevert()
         return;
     std::optional<StoreReadError> damage;
     std::optional<DataFileOpenError> unreadable;
+    const QString strOldPage = GetPreviewPath();
     {
         const auto change = m_preview.ChangeItems();
         try
         {
             change->Load();
+        }
+        catch (const PasswordNotGiven&)
+        {
+            // The file was locked with another password since it was opened, and that one was
+            // not given: the revert does not take place, and the store is as it was.
+            return;
         }
         catch (const StoreReadError& e)
         {
@@ -345,6 +392,10 @@ void CQuillkeeperDlg::OnRevert()
             unreadable = e; // the store is as it was
         }
     }
+    // The file read may be locked where the store was not, or the other way round: no page
+    // of its items stays where the other kind goes.
+    if (GetPreviewPath() != strOldPage)
+        m_preview.RemovePage(strOldPage);
     if (unreadable)
     {
         // Nothing is lost: the window keeps what it holds, unsaved, and saves nothing over

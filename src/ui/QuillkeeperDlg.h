@@ -9,6 +9,7 @@
 #include "app/WindowPlacement.h"
 #include "render/Export.h"
 #include "store/ItemSort.h"
+#include "store/ItemStore.h"
 #include "store/Timestamp.h"
 
 #include <QIcon>
@@ -20,15 +21,12 @@
 #include <memory>
 #include <vector>
 
-class ItemStore;
 class QComboBox;
 class QTextBrowser;
 class QAbstractButton;
 class QKeyEvent;
 class QUrl;
 class QTreeView;
-class StoreReadError;
-class DataFileOpenError;
 class CTextMeSend;
 
 // The main window: the category selector, the item list and the preview pane over the one
@@ -98,6 +96,8 @@ public:
 
     // --- the security question and Other Options (QuillkeeperDlgOptions.cpp) ---
     void OnSecurityOption();
+    // Sets, changes or removes the data file's password; the next save writes the change.
+    void OnPasswordOption();
     void OnOtherOptions();
     // Runs the Other Options dialog and applies it: true when the store was replaced by the
     // store of another data file, false when cancelled or the data file stayed the same.
@@ -133,7 +133,13 @@ public:
     QUrl GetHelpUrl() const;
 
     // --- preview and printing (QuillkeeperDlgPreview.cpp; the pane is CPreviewPane) ---
+    // Where the page of the selected items is written: "Preview.htm" beside the data file;
+    // for a locked data file GetLockedPreviewPath(), never beside it.
     QString GetPreviewPath() const;
+    // The page of a locked data file lives in the user's runtime folder ($XDG_RUNTIME_DIR),
+    // which the system keeps in memory. Empty when there is no such folder that is ours
+    // alone: the page is then shown from memory and no file is written.
+    static QString GetLockedPreviewPath();
     void UpdatePreview();
     // The rest forwards to the pane (see CPreviewPane).
     void BlankPreview() { m_preview.Blank(); }
@@ -190,8 +196,12 @@ private:
     bool OpenStore(const QString& strPath, QWidget* pMessageParent);
     // The message for a data file that cannot be opened: its path and why.
     static QString UnreadableFileText(const DataFileOpenError& error);
-    // Asks the store's security question when it is protected; false when the user gave up.
+    // Asks the store's security question when it is protected; false when the user gave up,
+    // here or at the password of a locked data file as it was opened.
     bool AskSecurityQuestion();
+    // What a store asks for the password of its locked data file: the password box, after a
+    // word that the last password was wrong.
+    PasswordPrompt MakePasswordPrompt();
     void ExportTo(ExportFormat format);
     void MoveWindowTo(WindowMove move);
     void SortBy(SortKey key, qint32& bAscending);
@@ -217,6 +227,8 @@ private:
     // While not empty, the data file is there but cannot be read, and this says so: the store
     // is bound to no file, and a save is refused with this text rather than replace it.
     QString m_strUnreadable;
+    // The password of the locked data file OpenStore opened was not given.
+    bool m_bPasswordGivenUp = false;
 
     // Text Me (QuillkeeperDlgTextMe.cpp)
     void OnTextMeSent(bool bOk);

@@ -4,6 +4,7 @@
 
 #include "MessageBox.h"
 #include "OtherOptionsDlg.h"
+#include "PasswordDlg.h"
 #include "SecurityDlg.h"
 
 #include "res/Resource.h"
@@ -11,6 +12,7 @@
 #include "app/DataLocation.h"
 #include "app/LogOnEntry.h"
 #include "app/SecurityQuestion.h"
+#include "store/AgeFormat.h"
 #include "store/ItemStore.h"
 
 #include <QFile>
@@ -54,6 +56,8 @@ QString ResolvedPath(const QString& strPath)
 
 bool CQuillkeeperDlg::AskSecurityQuestion()
 {
+    if (m_bPasswordGivenUp)
+        return false;
     CDialogAnswerPrompt prompt(this);
     return ::AskSecurityQuestion(*m_pStore, prompt);
 }
@@ -70,6 +74,26 @@ void CQuillkeeperDlg::OnSecurityOption()
     m_pStore->m_strSecurityQuestion = dlg.m_strQuestion;
     m_pStore->m_strSecurityAnswer = dlg.m_strAnswer;
     MarkModified();
+}
+
+void CQuillkeeperDlg::OnPasswordOption()
+{
+    CPasswordOptionDlg dlg(m_pStore->GetLock(), this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const QString strOldPage = GetPreviewPath();
+    if (dlg.m_newPassword.IsEmpty())
+        m_pStore->RemovePassword();
+    else
+        m_pStore->SetPassword(dlg.m_newPassword, age::kNewWorkFactor);
+    MarkModified();
+    // The page moves to where pages of a locked, or a plain, data file go.
+    if (GetPreviewPath() != strOldPage)
+    {
+        m_preview.RemovePage(strOldPage);
+        if (GetFirstSelectedRow() >= 0)
+            UpdatePreview();
+    }
 }
 
 bool CQuillkeeperDlg::RunOtherOptions()

@@ -234,6 +234,8 @@ TEST_F(LockedStore, DamageIsReportedAndNothingIsOverwritten)
             }
             else
                 EXPECT_EQ(store.GetItemCount(), 0) << c.what;
+            // The category list comes after the items: never reached, so the stock one.
+            EXPECT_EQ(store.GetCategoryCount(), 5) << c.what;
         }
         EXPECT_EQ(ReadAll(Path()), c.file) << c.what;
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << c.what;

@@ -242,6 +242,7 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
         "&Tools/&Check coming Next Due...=32818",
         "&Options/&Text Me Option...=32811",
         "&Options/&Security Option...=32812",
+        "&Options/&Password...=32820",
         "&Options/-",
         "&Options/&Other Options...=32797",
         "&Window/Move to &Center=32784",

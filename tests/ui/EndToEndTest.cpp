@@ -2,6 +2,7 @@
 // under a window manager, and its data file read back afterwards.
 #include "app/AppSettings.h"
 #include "store/ItemStore.h"
+#include "store/Secret.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -562,4 +563,112 @@ TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSoOnAReadOnlyFileSystem
 TEST_F(EndToEnd, ATerminationThatCannotKeepTheChangesSaysSoInAFolderTheUserMayNotWrite)
 {
     CheckATerminationThatCannotKeepTheChanges(true);
+}
+
+namespace
+{
+// The data file locked with that password (at a low work factor, so that it opens quickly),
+// holding an item of category "Other" for each summary.
+void WriteLockedDataFile(const QString& path, const QByteArray& password,
+                         std::initializer_list<const char*> summaries)
+{
+    ItemStore store(path);
+    store.SetStockContent();
+    for (const char* summary : summaries)
+    {
+        ItemRecord item;
+        item.m_strCategory = "Other";
+        item.m_strSummary = summary;
+        store.AddItem(item);
+    }
+    store.SetPassword(
+        secret::GuardedCopy(password.constData(), static_cast<size_t>(password.size())), 10);
+    ASSERT_TRUE(store.Save());
+}
+
+// The summaries of a locked file opened with that password.
+QStringList LockedSummaries(const QString& path, const QByteArray& password)
+{
+    ItemStore store(path);
+    store.SetPasswordPrompt(
+        [password](const QString&, bool bWrongBefore) -> std::optional<secret::CGuardedBytes>
+        {
+            if (bWrongBefore)
+                return std::nullopt;
+            return secret::GuardedCopy(password.constData(), static_cast<size_t>(password.size()));
+        });
+    QStringList summaries;
+    try
+    {
+        if (!store.Load())
+            return {"(no file)"};
+    }
+    catch (const std::exception&)
+    {
+        return {"(not opened)"};
+    }
+    EXPECT_TRUE(store.IsLocked()) << path.toStdString();
+    for (int i = 0; i < store.GetItemCount(); ++i)
+        summaries.append(store.GetItem(i).m_strSummary);
+    return summaries;
+}
+
+bool StartsLocked(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(22) == "age-encryption.org/v1\n";
+}
+} // namespace
+
+// A locked data file asks its password first; a wrong one is said and asked again. The
+// preview page of its items goes to the runtime folder, not beside the data file, and a save
+// keeps the file locked.
+TEST_F(EndToEnd, ALockedFileOpensWithItsPasswordTyped)
+{
+    WriteLockedDataFile(DataPath(), "Kestrel 7", {"locked item"});
+    QProcess program;
+    Start(program);
+    const QByteArray firstAsk = WaitForWindow("Password");
+    XDo({"type", "--delay", "30", "kestrel 7"});
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper"); // the message box that the password is wrong
+    Keys({"Return"});
+    WaitForWindow("Password", {firstAsk});
+    XDo({"type", "--delay", "30", "Kestrel 7"});
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper");
+    AddItem("typed while locked");
+    const QString runtimePage = Path("runtime") + "/Quillkeeper-Preview.htm";
+    EXPECT_TRUE(PollUntil([&] { return QFile::exists(runtimePage); }));
+    EXPECT_FALSE(QFile::exists(Path("records") + "/Preview.htm"));
+    Keys({"alt+f", "s", "alt+F4"});
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(runtimePage));
+    EXPECT_TRUE(StartsLocked(DataPath()));
+    EXPECT_EQ(LockedSummaries(DataPath(), "Kestrel 7"),
+              QStringList({"locked item", "typed while locked"}));
+}
+
+// The changes a log-out keeps aside from a locked store are locked with its password.
+TEST_F(EndToEnd, TheUnsavedCopyOfALockedStoreIsLocked)
+{
+    WriteLockedDataFile(DataPath(), "Kestrel 7", {"locked item"});
+    const QByteArray before = ReadFile(DataPath());
+    QProcess program;
+    Start(program);
+    WaitForWindow("Password");
+    XDo({"type", "--delay", "30", "Kestrel 7"});
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper");
+    AddItem("not saved yet");
+    program.terminate(); // SIGTERM, as at log-out
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ReadFile(DataPath()), before);
+    const QString unsaved = DataPath() + ".unsaved";
+    ASSERT_TRUE(QFile::exists(unsaved));
+    EXPECT_TRUE(StartsLocked(unsaved));
+    EXPECT_EQ(LockedSummaries(unsaved, "Kestrel 7"), QStringList({"locked item", "not saved yet"}));
+    EXPECT_FALSE(QFile::exists(Path("runtime") + "/Quillkeeper-Preview.htm"));
 }
