@@ -401,84 +401,84 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="465"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="470"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="182"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="186"/>
         <source>None of its items are shown, and Quillkeeper will not save over it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="131"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="133"/>
         <source>The password is wrong: it does not open this data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="160"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="164"/>
         <source>The password of the data file &quot;%1&quot; was not given.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="189"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="193"/>
         <source>The data file &quot;%1&quot; is locked with a password, and there is not enough memory to derive its key: it cannot be opened now. Close other programs and open it again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="193"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="197"/>
         <source>The data file cannot be read.
 
 %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="345"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="355"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="349"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="359"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="367"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="371"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="405"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="410"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="430"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="435"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="435"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="440"/>
         <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="440"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="445"/>
         <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="445"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="450"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="460"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="465"/>
         <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="471"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="476"/>
         <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
 
 %1
@@ -487,12 +487,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="515"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="520"/>
         <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="547"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="552"/>
         <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="128"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
