@@ -127,11 +127,14 @@ PasswordPrompt CQuillkeeperDlg::MakePasswordPrompt()
         QWidget* pParent = IsCreated() ? this : nullptr;
         if (m_bEnding)
             return std::nullopt;
-        if (bWrongBefore)
+        // The store tries the password it holds first (a revert): that one failing is no
+        // password the user typed wrong.
+        if (bWrongBefore && m_bPasswordTyped)
             QkMessageBox(pParent, tr("The password is wrong: it does not open this data file."));
         CPasswordDlg dlg(strPath, pParent);
         if (dlg.DoModal() != IDOK || m_bEnding)
             return std::nullopt;
+        m_bPasswordTyped = true;
         return std::move(dlg.m_password);
     };
 }
@@ -145,6 +148,7 @@ bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
         const auto change = m_preview.ChangeItems();
         change.Replace(std::make_unique<ItemStore>(strPath));
         change->SetPasswordPrompt(MakePasswordPrompt());
+        m_bPasswordTyped = false;
         try
         {
             if (!change->Load())
@@ -372,6 +376,7 @@ void CQuillkeeperDlg::OnRevert()
     const QString strOldPage = GetPreviewPath();
     {
         const auto change = m_preview.ChangeItems();
+        m_bPasswordTyped = false;
         try
         {
             change->Load();

@@ -229,6 +229,8 @@ private:
     QString m_strUnreadable;
     // The password of the locked data file OpenStore opened was not given.
     bool m_bPasswordGivenUp = false;
+    // A password was typed in the box during the load running now.
+    bool m_bPasswordTyped = false;
 
     // Text Me (QuillkeeperDlgTextMe.cpp)
     void OnTextMeSent(bool bOk);

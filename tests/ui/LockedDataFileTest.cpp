@@ -518,3 +518,42 @@ TEST_F(MainWindowTest, NoRoomForTheKeyDerivationIsSaidAsSuch)
     dlg->close();
 }
 #endif
+
+// Revert opens the file with the password the window holds, asking nothing; a file locked
+// with another password since asks that one, and Cancel there leaves the window as it was.
+TEST_F(MainWindowTest, RevertUsesTheHeldPasswordAndAsksOnlyForAnother)
+{
+    WriteLocked(DataPath(), {MakeItem("Reminder", "on file")}, "right");
+    TypePassword(m_host, DataPath(), "right");
+    auto dlg = Open();
+    dlg->GetStore().m_items[0].m_strSummary = "changed";
+    dlg->MarkModified();
+
+    m_host.Clear();
+    m_host.Answer(IDOK); // "Do you really want to revert all changes?"
+    dlg->OnRevert();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|on file|3"}));
+    EXPECT_TRUE(dlg->GetStore().IsLocked());
+    EXPECT_FALSE(dlg->IsModified());
+
+    WriteLocked(DataPath(), {MakeItem("Other", "relocked")}, "another");
+    dlg->GetStore().m_items[0].m_strSummary = "changed again";
+    dlg->MarkModified();
+    m_host.Clear();
+    m_host.Answer(IDOK);
+    TypePassword(m_host, DataPath(), nullptr);
+    dlg->OnRevert();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_EQ(dlg->GetStore().GetItem(0).m_strSummary, "changed again");
+    EXPECT_TRUE(dlg->IsModified());
+
+    m_host.Clear();
+    m_host.Answer(IDOK);
+    TypePassword(m_host, DataPath(), "another");
+    dlg->OnRevert();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_EQ(Rows(*dlg), QStringList({"Other|relocked|4"}));
+    EXPECT_FALSE(dlg->IsModified());
+    dlg->close();
+}
