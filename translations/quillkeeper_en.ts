@@ -205,39 +205,140 @@
     </message>
 </context>
 <context>
+    <name>CPasswordDlg</name>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="222"/>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="226"/>
+        <source>&amp;Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="230"/>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="232"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PasswordDlg.cpp" line="84"/>
+        <source>The data file &quot;%1&quot; is locked with a password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPasswordOptionDlg</name>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="238"/>
+        <location filename="../res/Dialogs.cpp" line="266"/>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="242"/>
+        <source>The data file will be locked with this password from the next save on. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="248"/>
+        <location filename="../res/Dialogs.cpp" line="281"/>
+        <source>&amp;New password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="252"/>
+        <location filename="../res/Dialogs.cpp" line="285"/>
+        <source>Con&amp;firm the new password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="256"/>
+        <source>&amp;Show the password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="257"/>
+        <location filename="../res/Dialogs.cpp" line="290"/>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="259"/>
+        <location filename="../res/Dialogs.cpp" line="292"/>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="270"/>
+        <source>The data file will be locked with the new password from the next save on; leave it empty to save the file without a password. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="277"/>
+        <source>&amp;Current password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="289"/>
+        <source>&amp;Show the passwords</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PasswordDlg.cpp" line="149"/>
+        <source>The current password is wrong.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PasswordDlg.cpp" line="160"/>
+        <source>The two new passwords are not the same. Type the new password twice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/PasswordDlg.cpp" line="174"/>
+        <source>Save the data file without a password? Anyone who can read the file will read every item.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CPreviewPane</name>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="207"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="236"/>
         <source>Items %1 to %2 of the %3 selected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="214"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="243"/>
         <source>First</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="215"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="244"/>
         <source>Previous</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="218"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="247"/>
         <source>Next</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="219"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="248"/>
         <source>Last</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="291"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="323"/>
         <source>Preparing the selected items for printing...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="292"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="324"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -300,69 +401,84 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="414"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="470"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="148"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="186"/>
         <source>None of its items are shown, and Quillkeeper will not save over it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="154"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="133"/>
+        <source>The password is wrong: it does not open this data file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="164"/>
+        <source>The password of the data file &quot;%1&quot; was not given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="193"/>
+        <source>The data file &quot;%1&quot; is locked with a password, and there is not enough memory to derive its key: it cannot be opened now. Close other programs and open it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="197"/>
         <source>The data file cannot be read.
 
 %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="305"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="315"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="349"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="359"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="327"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="371"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="354"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="410"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="379"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="435"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="384"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="440"/>
         <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="389"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="445"/>
         <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="394"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="450"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="409"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="465"/>
         <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="420"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="476"/>
         <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
 
 %1
@@ -371,13 +487,13 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="464"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="520"/>
         <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="496"/>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="104"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="552"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="128"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -410,12 +526,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="18"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="19"/>
         <source>All</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="19"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="20"/>
         <source>(Deleted Items)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -425,12 +541,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="115"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="140"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="118"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="143"/>
         <source>Un&amp;delete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -943,57 +1059,62 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="54"/>
-        <source>&amp;Other Options...</source>
+        <location filename="../res/Menus.cpp" line="53"/>
+        <source>&amp;Password...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="55"/>
-        <source>&amp;Window</source>
+        <source>&amp;Other Options...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="56"/>
-        <source>Move to &amp;Center</source>
+        <source>&amp;Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="57"/>
-        <source>Move to &amp;Right-Top</source>
+        <source>Move to &amp;Center</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="58"/>
-        <source>Move to Right-&amp;Bottom</source>
+        <source>Move to &amp;Right-Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="59"/>
-        <source>Move to Left-&amp;Top</source>
+        <source>Move to Right-&amp;Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="60"/>
+        <source>Move to Left-&amp;Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="61"/>
         <source>Move to &amp;Left-Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="62"/>
+        <location filename="../res/Menus.cpp" line="63"/>
         <source>Create &amp;Shortcut...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="63"/>
+        <location filename="../res/Menus.cpp" line="64"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="64"/>
+        <location filename="../res/Menus.cpp" line="65"/>
         <source>Online &amp;Help...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="65"/>
+        <location filename="../res/Menus.cpp" line="66"/>
         <source>&amp;About...</source>
         <translation type="unfinished"></translation>
     </message>

@@ -337,28 +337,5 @@ QStringList FindKeptCopies(const QString& strBase)
 
 int RemoveStaleCopyTemporaries(const QString& strBase)
 {
-    const QFileInfo base(strBase);
-    const QByteArray fileName = QFile::encodeName(base.fileName());
-    DIR* dir = ::opendir(QFile::encodeName(base.absolutePath()).constData());
-    if (!dir)
-        return 0;
-    // Names first, removals after: the listing is not changed while it is read.
-    std::vector<QByteArray> names;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        if (datafile::IsTempFileName(entry->d_name, fileName))
-            names.emplace_back(entry->d_name);
-    }
-    const int dirFd = ::dirfd(dir);
-    int nRemoved = 0;
-    for (const QByteArray& name : names)
-    {
-        struct stat st = {};
-        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::unlinkat(dirFd, name.constData(), 0) == 0)
-            ++nRemoved;
-    }
-    ::closedir(dir);
-    return nRemoved;
+    return datafile::RemoveTempFilesOf(QFileInfo(strBase));
 }

@@ -265,9 +265,8 @@ catch (...)
     return false;
 }
 
-int RemoveStaleTemporaryFiles(const QString& strFilePath)
+int datafile::RemoveTempFilesOf(const QFileInfo& target)
 {
-    const QFileInfo target(SaveTarget(strFilePath));
     const QByteArray fileName = QFile::encodeName(target.fileName());
     DIR* dir = ::opendir(QFile::encodeName(target.absolutePath()).constData());
     if (!dir)
@@ -291,4 +290,9 @@ int RemoveStaleTemporaryFiles(const QString& strFilePath)
     }
     ::closedir(dir);
     return nRemoved;
+}
+
+int RemoveStaleTemporaryFiles(const QString& strFilePath)
+{
+    return datafile::RemoveTempFilesOf(QFileInfo(SaveTarget(strFilePath)));
 }

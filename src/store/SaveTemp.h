@@ -13,4 +13,7 @@ namespace datafile
 QString TempFilePattern(const QFileInfo& target);
 // Whether name is one that TempFilePattern gives for a target called fileName.
 bool IsTempFileName(const char* name, const QByteArray& fileName);
+// Removes the temporary files of this user, with a name TempFilePattern gives for target, that
+// stand in target's folder (left by a save or copy killed before its rename); how many.
+int RemoveTempFilesOf(const QFileInfo& target);
 } // namespace datafile
