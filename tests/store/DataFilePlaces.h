@@ -96,6 +96,25 @@ inline User CaseUser()
 }
 
 // Why a case cannot run here, or empty.
+// ThreadSanitizer (clang 14) aborts in the child of the fork by which Qt starts a program
+// ("CHECK failed: ... thr->slot"), so the sanitizer's build cannot run the cases that start one.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QK_PLACES_NO_CHILD_PROCESS 1
+#endif
+#endif
+
+// Why a case that starts a program (a probe, or the window as another user) cannot run here;
+// empty when it can.
+inline QString ChildProcessSkipReason()
+{
+#ifdef QK_PLACES_NO_CHILD_PROCESS
+    return QStringLiteral("ThreadSanitizer aborts in the child of a started program");
+#else
+    return {};
+#endif
+}
+
 inline QString SkipReason(const Case& c)
 {
     if (c.kind == Kind::RootOwned0600 && !IsRoot())

@@ -35,6 +35,8 @@ TEST_P(UnreadableDataFile, LoadSaysWhyAndNoSaveReplacesIt)
     const Case& c = GetParam();
     if (const QString why = places::SkipReason(c); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
+    if (const QString why = places::ChildProcessSkipReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const places::Place place(c, QStringLiteral("Quillkeeper.dat"), TwoItems());
     ASSERT_TRUE(place.IsMade());
     const places::State before = place.Now();

@@ -95,6 +95,8 @@ TEST_P(UnreadableDataFileWindow, SaysWhyStartsWithTheStockContentAndNeverSavesOv
     std::vector<QString> messages;
     if (places::IsRoot() && c.bPermission)
     {
+        if (const QString why = places::ChildProcessSkipReason(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         // Root reads the file anyway: the window runs as nobody, in this program run again.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kFolderVariable), place.Folder());
