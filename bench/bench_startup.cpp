@@ -3,7 +3,9 @@
 // shows it, closes it as soon as it is shown, and ends. Message boxes are answered at once, so
 // the next-due message of a start-up costs what building it costs, not a user's wait.
 //
-//   bench_startup make FILE COUNT [none-due] [zanzibar]   writes a generated data file
+//   bench_startup make FILE COUNT [none-due] [zanzibar] [locked]   writes a generated data file
+//                                                         (locked: with the password the
+//                                                         "open" command types ahead)
 //   bench_startup sql FILE COUNT [none-due] [zanzibar]    writes the same records as SQL
 //                                                         for sqlite3
 //   (none-due: no item has a next due date; zanzibar: every 100th item's description ends
@@ -14,9 +16,11 @@
 #include "BenchData.h"
 
 #include "app/AppSettings.h"
-#include "store/ItemStore.h"
 #include "res/Resource.h"
+#include "store/AgeFormat.h"
+#include "store/ItemStore.h"
 #include "ui/ModalHost.h"
+#include "ui/PasswordDlg.h"
 #include "ui/QuillkeeperDlg.h"
 
 #include <QApplication>
@@ -34,11 +38,26 @@
 namespace
 {
 
+// The password of the locked files this program makes and opens.
+secret::CGuardedBytes BenchPassword()
+{
+    static const char kPassword[] = "bench password";
+    return secret::GuardedCopy(kPassword, sizeof kPassword - 1);
+}
+
 // Answers every message box at once; any other modal run is cancelled.
 class CAnswerAtOnce : public IModalHost
 {
 public:
-    int RunDialog(CDialog&) override { return IDCANCEL; }
+    // The password of a locked file is typed ahead; any other dialog is cancelled.
+    int RunDialog(CDialog& dialog) override
+    {
+        auto* pPassword = dynamic_cast<CPasswordDlg*>(&dialog);
+        if (!pPassword)
+            return IDCANCEL;
+        pPassword->m_password = BenchPassword();
+        return IDOK;
+    }
     int ShowMessageBox(const MessageBoxRequest& r) override
     {
         return r.buttons == MsgButtons::YesNo ? IDNO : IDOK;
@@ -70,9 +89,10 @@ bool WriteSql(const ItemStore& store, const QString& strPath)
         QString fields;
         for (const LabeledField& f : item.m_fields)
             fields += f.m_strLabel + u'=' + f.m_strValue + u'\n';
-        out << "INSERT INTO items VALUES(" << SqlText(item.m_strCategory) << ',' << SqlText(item.m_strSummary)
-            << ',' << item.m_bHasNextDue << ',' << item.m_tNextDue << ',' << SqlText(fields) << ','
-            << item.m_tCreated << ',' << SqlText(item.m_strDescription) << ");\n";
+        out << "INSERT INTO items VALUES(" << SqlText(item.m_strCategory) << ','
+            << SqlText(item.m_strSummary) << ',' << item.m_bHasNextDue << ',' << item.m_tNextDue
+            << ',' << SqlText(fields) << ',' << item.m_tCreated << ','
+            << SqlText(item.m_strDescription) << ");\n";
     }
     out << "COMMIT;\n";
     return out.status() == QTextStream::Ok;
@@ -110,10 +130,12 @@ int Open(int argc, char** argv, const QString& strDataFile)
         if (!dlg.Create())
             return 3;
         dlg.show();
-        QTimer::singleShot(0, &dlg, [&] {
-            closed = Clock::now();
-            dlg.close();
-        });
+        QTimer::singleShot(0, &dlg,
+                           [&]
+                           {
+                               closed = Clock::now();
+                               dlg.close();
+                           });
         app.exec();
         dlg.AbandonDataForExit(); // as the program does once its window ended
     }
@@ -135,6 +157,8 @@ int main(int argc, char** argv)
                 for (ItemRecord& item : store.m_items)
                     item.m_bHasNextDue = 0;
             // A keyword that every 100th item carries in its description, in mixed case.
+            if (std::strcmp(argv[a], "locked") == 0)
+                store.SetPassword(BenchPassword(), age::kNewWorkFactor);
             if (std::strcmp(argv[a], "zanzibar") == 0)
                 for (int i = 0; i < store.GetItemCount(); i += 100)
                     store.GetItem(i).m_strDescription += QStringLiteral(" ZanZibar");
@@ -145,6 +169,8 @@ int main(int argc, char** argv)
     }
     if (argc >= 3 && std::strcmp(argv[1], "open") == 0)
         return Open(argc, argv, QString::fromLocal8Bit(argv[2]));
-    std::fprintf(stderr, "usage: bench_startup make|sql FILE COUNT [none-due] [zanzibar] | open FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_startup make|sql FILE COUNT [none-due] [zanzibar] [locked] | open FILE\n");
     return 2;
 }

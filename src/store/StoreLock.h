@@ -3,22 +3,25 @@
 #include "AgeFormat.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 // The password of a locked data file, held in guarded memory while the file is open, and the
 // key the next save locks with. scrypt takes a good part of a second by design, so a worker
 // thread makes each key ahead: one when the lock is made and another right after each save
 // takes one. A save that comes before the next key is ready waits for it.
 //
-// While any lock lives the process makes no core dump.
+// While a lock or its worker lives the process makes no core dump. A lock that goes while
+// its worker is deriving a key does not wait for it: the worker ends on its own and frees the
+// password and the key then, so closing a locked file costs no derivation.
 class CStoreLock
 {
 public:
     // Takes the password and starts making the first key.
     explicit CStoreLock(secret::CGuardedBytes password, int nWorkFactor = age::kNewWorkFactor);
-    // Waits for the worker; the password and any key are wiped as they are freed.
+    // Tells the worker to end; the password and any key are wiped as they are freed, by the
+    // worker when it is still deriving a key.
     ~CStoreLock();
     CStoreLock(const CStoreLock&) = delete;
     CStoreLock& operator=(const CStoreLock&) = delete;
@@ -34,15 +37,22 @@ public:
     int GetWorkFactor() const { return m_nWorkFactor; }
 
 private:
-    void Work();
+    // What the lock and its worker share; it goes with the last of them.
+    struct State
+    {
+        State(secret::CGuardedBytes password, int nWorkFactor);
+        ~State();
+        std::mutex mutex;
+        std::condition_variable changed;
+        secret::CGuardedBytes password;
+        const int nWorkFactor;
+        std::optional<age::ReadyKey> ready;
+        bool bWanted = true;  // the worker is to make a key
+        bool bFailed = false; // the last attempt found no room
+        bool bStop = false;
+    };
+    static void Work(const std::shared_ptr<State>& state);
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    secret::CGuardedBytes m_password;
     const int m_nWorkFactor;
-    std::optional<age::ReadyKey> m_ready;
-    bool m_bWanted = true;  // the worker is to make a key
-    bool m_bFailed = false; // the last attempt found no room
-    bool m_bStop = false;
-    std::thread m_worker;
+    std::shared_ptr<State> m_state;
 };

@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -396,5 +397,9 @@ TEST(StoreLock, EverySaveTakesANewReadyKeyMadeAhead)
         const secret::CGuardedBytes copy = lock.CopyPassword();
         EXPECT_TRUE(lock.IsPassword(copy));
     }
+    // The worker may still be making the next key: dumps come back once it has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::prctl(PR_GET_DUMPABLE) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(::prctl(PR_GET_DUMPABLE), 1);
 }

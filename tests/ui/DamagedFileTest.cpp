@@ -1,5 +1,6 @@
 // The window over a data file that is cut short or that its owner made read-only.
 #include "MainWindowFixture.h"
+#include "tests/store/TempDir.h"
 
 #include <QFile>
 
@@ -7,19 +8,6 @@
 
 namespace
 {
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 const QStringList kStockEntries = {
     "All",     "- Username & Password", "- Periodical Chores", "- Credit Card", "- Reminder",
     "- Other", "(Deleted Items)"};
@@ -32,7 +20,7 @@ TEST_F(MainWindowTest, ACutDataFileGivesOnlyWhatWasReadInFull)
 {
     const std::vector<ItemRecord> items = {MakeItem("Reminder", "one"), MakeItem("Other", "two")};
     WriteDataFile(items);
-    const QByteArray whole = ReadBytes(DataPath());
+    const QByteArray whole = ReadAll(DataPath());
     // Where the elements end: a store without categories and settings ends in 32 bytes.
     auto itemsEnd = [](std::vector<ItemRecord> some)
     {
@@ -65,7 +53,7 @@ TEST_F(MainWindowTest, ACutDataFileGivesOnlyWhatWasReadInFull)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.where);
-        WriteBytes(DataPath(), whole.left(c.cut));
+        WriteAll(DataPath(), whole.left(c.cut));
         m_host.Answer(IDOK);
         auto dlg = Open();
         ASSERT_EQ(m_host.MessageTexts().size(), 1u);
@@ -80,11 +68,11 @@ TEST_F(MainWindowTest, ACutDataFileGivesOnlyWhatWasReadInFull)
         EXPECT_EQ(saved.GetCategoryCount(), c.entries.size() - 2);
 
         // A revert to the cut file drops what the window held beyond it.
-        WriteBytes(DataPath(), whole);
+        WriteAll(DataPath(), whole);
         m_host.Answer(IDOK);
         dlg->OnRevert();
         ASSERT_EQ(Rows(*dlg).size(), 2);
-        WriteBytes(DataPath(), whole.left(c.cut));
+        WriteAll(DataPath(), whole.left(c.cut));
         m_host.Answer(IDOK).Answer(IDOK);
         dlg->OnRevert();
         EXPECT_EQ(m_host.MessageTexts().size(), 4u);
@@ -102,7 +90,7 @@ TEST_F(MainWindowTest, ACutDataFileGivesOnlyWhatWasReadInFull)
 TEST_F(MainWindowTest, AReadOnlyDataFileIsNotReplaced)
 {
     WriteDataFile({MakeItem("Reminder", "one")});
-    const QByteArray before = ReadBytes(DataPath());
+    const QByteArray before = ReadAll(DataPath());
     ASSERT_EQ(::chmod(QFile::encodeName(DataPath()).constData(), 0444), 0);
     auto dlg = Open();
     dlg->OnDuplicate();
@@ -115,7 +103,7 @@ TEST_F(MainWindowTest, AReadOnlyDataFileIsNotReplaced)
         m_host.MessageTexts()[0],
         QStringLiteral("Access to %1 was denied.\n\nThe changes were not saved.").arg(DataPath()));
     EXPECT_TRUE(dlg->IsModified());
-    EXPECT_EQ(ReadBytes(DataPath()), before);
+    EXPECT_EQ(ReadAll(DataPath()), before);
     struct stat st = {};
     ASSERT_EQ(::stat(QFile::encodeName(DataPath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);

@@ -195,6 +195,20 @@ protected:
             XDo({"key", "--clearmodifiers", key});
     }
 
+    // Starts the program, answers the message it shows before its window with Enter, and ends
+    // it in order once the window is there.
+    void StartPastOneMessage()
+    {
+        QProcess program;
+        Start(program);
+        const QByteArray box = WaitForWindow("Quillkeeper");
+        Keys({"Return"});
+        WaitForWindow("Quillkeeper", {box});
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+
     // Adds an item of that summary with the keyboard, from the main window back to it.
     void AddItem(const QString& summary)
     {
@@ -502,14 +516,7 @@ TEST_F(EndToEnd, EachTerminationKeepsItsOwnCopyAndNeverFollowsALink)
     EXPECT_EQ(Summaries(DataPath()), QStringList());
 
     // The next start has a message for them, then the window.
-    QProcess program;
-    Start(program);
-    const QByteArray box = WaitForWindow("Quillkeeper");
-    Keys({"Return"});
-    WaitForWindow("Quillkeeper", {box});
-    program.terminate();
-    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
-    EXPECT_EQ(program.exitCode(), 0);
+    StartPastOneMessage();
 }
 
 // A log-out whose changes no copy can hold says so on standard error and in its exit status,
@@ -544,14 +551,7 @@ void EndToEnd::CheckATerminationThatCannotKeepTheChanges(bool bAsNobody)
     // Said at the next start (the window tests read the message), and then no more.
     const AppSettings settings(Path("config") + "/Tarnwick Software/Quillkeeper.conf");
     EXPECT_EQ(settings.GetProfileString("Setting", "UnsavedChangesLost", ""), DataPath());
-    QProcess next;
-    Start(next);
-    const QByteArray box = WaitForWindow("Quillkeeper");
-    Keys({"Return"});
-    WaitForWindow("Quillkeeper", {box});
-    next.terminate();
-    ASSERT_TRUE(next.waitForFinished(15000)) << "the program did not end";
-    EXPECT_EQ(next.exitCode(), 0);
+    StartPastOneMessage();
     EXPECT_EQ(settings.GetProfileString("Setting", "UnsavedChangesLost", "none"), "");
 }
 

@@ -1,6 +1,7 @@
 // A data file locked with a password: Options > Password..., the password box as a locked file
 // is opened, the errors of a locked file, and where the preview page of one goes.
 #include "MainWindowFixture.h"
+#include "tests/store/TempDir.h"
 
 #include "ui/OtherOptionsDlg.h"
 #include "ui/PasswordDlg.h"
@@ -27,19 +28,6 @@ namespace
 // format's work factor.
 constexpr int kWorkFactor = 10;
 
-QByteArray ReadBytes(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& strPath, const QByteArray& bytes)
-{
-    QFile f(strPath);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
 secret::CGuardedBytes Password(const char* text)
 {
     return secret::GuardedCopy(text, std::strlen(text));
@@ -47,7 +35,7 @@ secret::CGuardedBytes Password(const char* text)
 
 bool IsLockedFile(const QString& strPath)
 {
-    return ReadBytes(strPath).startsWith("age-encryption.org/v1\n");
+    return ReadAll(strPath).startsWith("age-encryption.org/v1\n");
 }
 
 // The store at that path with the stock categories and these items, locked with password.
@@ -327,7 +315,7 @@ TEST_F(MainWindowTest, ALockedFileAsksItsPasswordFirstAndAgainWhenWrong)
 TEST_F(MainWindowTest, CancelAtThePasswordGivesUpAsAtTheQuestion)
 {
     WriteLocked(DataPath(), {MakeItem("Reminder", "locked item")}, "right");
-    const QByteArray before = ReadBytes(DataPath());
+    const QByteArray before = ReadAll(DataPath());
     TypePassword(m_host, DataPath(), nullptr);
     m_host.Dialog([](CDialog& d) { Click(d, IDCANCEL); }); // Other Options
     {
@@ -336,7 +324,7 @@ TEST_F(MainWindowTest, CancelAtThePasswordGivesUpAsAtTheQuestion)
         EXPECT_TRUE(m_host.ScriptDone());
         EXPECT_EQ(dlg.GetListModel().GetRowCount(), 0);
     }
-    EXPECT_EQ(ReadBytes(DataPath()), before);
+    EXPECT_EQ(ReadAll(DataPath()), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     // Other Options to a folder with another locked file: that file's password is asked.
@@ -374,7 +362,7 @@ TEST_F(MainWindowTest, ThePreviewPageOfALockedFileStaysOutOfItsFolder)
         ClickRow(*dlg, 0);
         EXPECT_FALSE(QFile::exists(PreviewPath()));
         EXPECT_EQ(dlg->GetPreviewAddress(), runtimePage);
-        EXPECT_TRUE(ReadBytes(runtimePage).contains("locked item"));
+        EXPECT_TRUE(ReadAll(runtimePage).contains("locked item"));
         struct stat st = {};
         ASSERT_EQ(::stat(QFile::encodeName(runtimePage).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -411,7 +399,7 @@ TEST_F(MainWindowTest, TheErrorsOfALockedFileEachSayWhatHappened)
         items.push_back(MakeItem("Other", QStringLiteral("item %1").arg(i),
                                  {{"Note", QString(40, QChar(u'a' + i % 26))}}));
     WriteLocked(DataPath(), items, "right");
-    const QByteArray good = ReadBytes(DataPath());
+    const QByteArray good = ReadAll(DataPath());
     ASSERT_GT(good.size(), 3 * 64 * 1024);
     const qsizetype nPayload = good.indexOf("\n---") + 49;
     QByteArray badHeader = good;
@@ -442,7 +430,7 @@ TEST_F(MainWindowTest, TheErrorsOfALockedFileEachSayWhatHappened)
         SCOPED_TRACE(c.what);
         for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(m_dir.filePath(name));
-        WriteBytes(DataPath(), c.file);
+        WriteAll(DataPath(), c.file);
         m_host.Clear();
         if (c.bAsked)
             TypePassword(m_host, DataPath(), "right");
@@ -452,7 +440,7 @@ TEST_F(MainWindowTest, TheErrorsOfALockedFileEachSayWhatHappened)
         ASSERT_EQ(m_host.MessageTexts().size(), 1u);
         const QString text = m_host.MessageTexts()[0];
         EXPECT_TRUE(text.startsWith(c.text)) << text.toStdString();
-        EXPECT_EQ(ReadBytes(DataPath() + ".damaged"), c.bCopied ? c.file : QByteArray());
+        EXPECT_EQ(ReadAll(DataPath() + ".damaged"), c.bCopied ? c.file : QByteArray());
         const int nRows = dlg->GetListModel().GetRowCount();
         if (c.bSomeItems)
         {
@@ -464,7 +452,7 @@ TEST_F(MainWindowTest, TheErrorsOfALockedFileEachSayWhatHappened)
         else
             EXPECT_EQ(nRows, 0);
         EXPECT_EQ(dlg->GetStore().GetCategoryCount(), 5);
-        EXPECT_EQ(ReadBytes(DataPath()), c.file);
+        EXPECT_EQ(ReadAll(DataPath()), c.file);
         dlg->close();
     }
 }
@@ -478,8 +466,8 @@ TEST_F(MainWindowTest, TheErrorsOfALockedFileEachSayWhatHappened)
 TEST_F(MainWindowTest, NoRoomForTheKeyDerivationIsSaidAsSuch)
 {
     WriteLocked(DataPath(), {MakeItem("Reminder", "locked item")}, "right");
-    const QByteArray file = ReadBytes(DataPath()).replace(" 10\n", " 22\n");
-    WriteBytes(DataPath(), file);
+    const QByteArray file = ReadAll(DataPath()).replace(" 10\n", " 22\n");
+    WriteAll(DataPath(), file);
 
     long nPages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r"))
@@ -512,7 +500,7 @@ TEST_F(MainWindowTest, NoRoomForTheKeyDerivationIsSaidAsSuch)
     dlg->MarkModified();
     m_host.Answer(IDOK);
     dlg->OnSave();
-    EXPECT_EQ(ReadBytes(DataPath()), file);
+    EXPECT_EQ(ReadAll(DataPath()), file);
     EXPECT_FALSE(QFile::exists(DataPath() + ".damaged"));
     m_host.Answer(IDCANCEL); // the save question at close
     dlg->close();
