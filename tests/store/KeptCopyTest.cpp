@@ -18,14 +18,6 @@
 namespace
 {
 
-struct stat LStat(const QString& path)
-{
-    struct stat st = {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        st.st_mode = 0;
-    return st;
-}
-
 // Writes bytes at offset into path, created or extended as needed; its size becomes nSize.
 void WriteSparse(const QString& path, off_t nSize,
                  const std::vector<std::pair<off_t, QByteArray>>& parts)

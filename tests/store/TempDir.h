@@ -8,6 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+
+// A path's own status, not what a link reaches; mode 0 when there is nothing by that name.
+inline struct stat LStat(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        st.st_mode = 0;
+    return st;
+}
 
 inline QByteArray ReadAll(const QString& path)
 {

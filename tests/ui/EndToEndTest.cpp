@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "store/ItemStore.h"
 #include "store/Secret.h"
+#include "tests/store/TempDir.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,6 +37,22 @@ bool PollUntil(Ready ready, int nTimeoutMs = 15000)
         QThread::msleep(20);
     }
     return true;
+}
+
+// A store for path with the stock categories and an item of category "Other" for each
+// summary.
+ItemStore StoreOfSummaries(const QString& path, std::initializer_list<const char*> summaries)
+{
+    ItemStore store(path);
+    store.SetStockContent();
+    for (const char* summary : summaries)
+    {
+        ItemRecord item;
+        item.m_strCategory = "Other";
+        item.m_strSummary = summary;
+        store.AddItem(item);
+    }
+    return store;
 }
 
 class EndToEnd : public ::testing::Test
@@ -106,16 +123,7 @@ protected:
     // and an item of category "Other" for each summary.
     void WriteDataFile(std::initializer_list<const char*> summaries)
     {
-        ItemStore store(DataPath());
-        store.SetStockContent();
-        for (const char* summary : summaries)
-        {
-            ItemRecord item;
-            item.m_strCategory = "Other";
-            item.m_strSummary = summary;
-            store.AddItem(item);
-        }
-        ASSERT_TRUE(store.Save());
+        ASSERT_TRUE(StoreOfSummaries(DataPath(), summaries).Save());
     }
 
     // Starts the real program with the test's environment.
@@ -446,14 +454,6 @@ TEST_F(EndToEnd, ATerminationSignalEndsInOrderEvenWithAQuestionOpen)
 
 namespace
 {
-struct stat LStat(const QString& path)
-{
-    struct stat st = {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        st.st_mode = 0;
-    return st;
-}
-
 QStringList Summaries(const QString& path)
 {
     ItemStore store(path);
@@ -572,15 +572,7 @@ namespace
 void WriteLockedDataFile(const QString& path, const QByteArray& password,
                          std::initializer_list<const char*> summaries)
 {
-    ItemStore store(path);
-    store.SetStockContent();
-    for (const char* summary : summaries)
-    {
-        ItemRecord item;
-        item.m_strCategory = "Other";
-        item.m_strSummary = summary;
-        store.AddItem(item);
-    }
+    ItemStore store = StoreOfSummaries(path, summaries);
     store.SetPassword(
         secret::GuardedCopy(password.constData(), static_cast<size_t>(password.size())), 10);
     ASSERT_TRUE(store.Save());
