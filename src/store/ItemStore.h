@@ -212,8 +212,8 @@ private:
     }
 
     // Asks for the password of the locked file at fd and hands a reader of its plain bytes to
-    // read, as they are opened; throws LockedContentsDamaged once read is done when only the
-    // chunks before a damaged one could be opened.
+    // read, as they are opened; throws a StoreReadError (damaged contents) once read is done
+    // when only the chunks before a damaged one could be opened.
     void ReadLockedFile(int fd, qint64 nSize, const std::function<void(datafile::Reader&)>& read);
     // Asks for the password until it unwraps the file key of the header at pFile; the store
     // then saves with it.

@@ -29,6 +29,16 @@ StoreReadError DamagedHeader()
                               "LockedFile", "The header of the locked data file is damaged."));
 }
 
+// The error of a locked file whose contents fail after its header checked out.
+StoreReadError LockedContentsDamaged()
+{
+    return StoreReadError(
+        StoreReadError::Kind::BadFormat,
+        QCoreApplication::translate("LockedFile",
+                                    "The contents of the locked data file are damaged: only "
+                                    "what comes before the damage could be read."));
+}
+
 // Reads the whole file: a locked file is opened in memory, and its bytes are no secret.
 std::vector<unsigned char> ReadWhole(int fd, qint64 nSize, const QString& strPath)
 {
@@ -329,15 +339,6 @@ bool IsLockedFile(int fd)
         n = ::pread(fd, head, sizeof head, 0);
     while (n < 0 && errno == EINTR);
     return n > 0 && age::DetectEnvelope(head, static_cast<size_t>(n)) != age::Envelope::Plain;
-}
-
-StoreReadError LockedContentsDamaged()
-{
-    return StoreReadError(
-        StoreReadError::Kind::BadFormat,
-        QCoreApplication::translate("LockedFile",
-                                    "The contents of the locked data file are damaged: only "
-                                    "what comes before the damage could be read."));
 }
 
 using datafile::Reader;
