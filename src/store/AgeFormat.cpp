@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <system_error>
 
 namespace age
 {
@@ -20,8 +21,8 @@ constexpr std::string_view kScryptLabel = "age-encryption.org/v1/scrypt";
 constexpr size_t kColumns = 64;   // a header's body lines and the armor's lines
 constexpr size_t kMacLength = 43; // 32 bytes in unpadded base64
 constexpr size_t kSealedChunk = kSealedChunkBytes;
-// Sealed chunks handed to a writer's sink at once: about 1 MiB, as a plain save writes.
-constexpr size_t kSealedBatch = 16;
+// Chunks a writer seals and hands to its sink at once: 1 MiB, as a plain save writes.
+constexpr size_t kBatchBytes = kChunkBytes * 16;
 
 static_assert(kKeyBytes == crypto_aead_chacha20poly1305_ietf_KEYBYTES);
 static_assert(kTagBytes == crypto_aead_chacha20poly1305_ietf_ABYTES);
@@ -477,7 +478,8 @@ ReadyKey MakeReadyKey(const secret::CGuardedBytes& password, int nWorkFactor)
     return key;
 }
 
-CWriter::CWriter(const ReadyKey& key, Sink sink) : m_sink(std::move(sink)), m_chunk(kChunkBytes)
+CWriter::CWriter(const ReadyKey& key, Sink sink, bool bWorker)
+    : m_sink(std::move(sink)), m_bWorker(bWorker)
 {
     secret::InitSodium();
     // A new file key for every file, wrapped with the ready key.
@@ -514,34 +516,132 @@ CWriter::CWriter(const ReadyKey& key, Sink sink) : m_sink(std::move(sink)), m_ch
     randombytes_buf(nonce, sizeof nonce);
     m_payloadKey = DeriveKey(nonce, sizeof nonce, fileKey, "payload");
     m_keyAccess.emplace(m_payloadKey, false);
-    m_sealed.resize(kSealedChunk * kSealedBatch);
+    m_batches[0].Allocate();
     m_bOk = m_sink(reinterpret_cast<const unsigned char*>(header.data()), header.size()) &&
             m_sink(nonce, sizeof nonce);
 }
 
-CWriter::~CWriter() = default;
-
-bool CWriter::SealChunk(const unsigned char* pPlain, size_t nSize, bool bLast)
+void CWriter::Batch::Allocate()
 {
-    if (m_nSealed + kSealedChunk > m_sealed.size() && !Flush())
-        return false;
-    unsigned char nonce[crypto_aead_chacha20poly1305_ietf_NPUBBYTES];
-    ChunkNonce(m_nCounter++, bLast, nonce);
-    unsigned long long nSealed = 0;
-    {
-        const auto key = m_payloadKey.Read();
-        crypto_aead_chacha20poly1305_ietf_encrypt(m_sealed.data() + m_nSealed, &nSealed, pPlain,
-                                                  nSize, nullptr, 0, nullptr, nonce, key.Data());
-    }
-    m_nSealed += static_cast<size_t>(nSealed);
-    return true;
+    // Nothing here is read before it is written: the sealed bytes need no zeros first.
+    if (plain.Capacity() == 0)
+        plain = secret::CWipedBuffer(kBatchBytes);
+    if (!sealed)
+        sealed.reset(new unsigned char[kBatchBytes + kBatchBytes / kChunkBytes * kTagBytes]);
 }
 
-bool CWriter::Flush()
+CWriter::~CWriter()
 {
-    m_bOk = m_bOk && m_sink(m_sealed.data(), m_nSealed);
-    m_nSealed = 0;
+    if (m_thread.joinable())
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+}
+
+void CWriter::Seal(Batch& batch) const
+{
+    const unsigned char* pKey = m_keyAccess->Data();
+    const size_t nPlain = batch.plain.Size();
+    const size_t nChunks = nPlain == 0 ? 1 : (nPlain + kChunkBytes - 1) / kChunkBytes;
+    unsigned char* pOut = batch.sealed.get();
+    for (size_t i = 0; i < nChunks; ++i)
+    {
+        const size_t nOffset = i * kChunkBytes;
+        const size_t nSize = std::min(kChunkBytes, nPlain - nOffset);
+        unsigned char nonce[crypto_aead_chacha20poly1305_ietf_NPUBBYTES];
+        ChunkNonce(batch.nFirstChunk + i, batch.bLast && i + 1 == nChunks, nonce);
+        unsigned long long nSealed = 0;
+        crypto_aead_chacha20poly1305_ietf_encrypt(pOut, &nSealed, batch.plain.Data() + nOffset,
+                                                  nSize, nullptr, 0, nullptr, nonce, pKey);
+        pOut += nSealed;
+    }
+    batch.nSealed = static_cast<size_t>(pOut - batch.sealed.get());
+    batch.plain.Clear();
+}
+
+void CWriter::Work()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;)
+    {
+        m_changed.wait(lock, [this] { return m_bStop || m_nSealed < m_nSubmitted; });
+        if (m_bStop)
+            return;
+        Batch& batch = m_batches[m_nSealed % kBatches];
+        lock.unlock();
+        Seal(batch);
+        lock.lock();
+        ++m_nSealed;
+        m_changed.notify_all();
+    }
+}
+
+bool CWriter::SinkSealed(size_t nUntil)
+{
+    while (m_bOk && m_nSunk < nUntil)
+    {
+        if (m_thread.joinable())
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_nSealed > m_nSunk; });
+        }
+        const Batch& batch = m_batches[m_nSunk % kBatches];
+        m_bOk = m_sink(batch.sealed.get(), batch.nSealed);
+        ++m_nSunk;
+    }
     return m_bOk;
+}
+
+bool CWriter::Submit(bool bLast)
+{
+    Batch& batch = Filling();
+    batch.nFirstChunk = m_nChunks;
+    batch.bLast = bLast;
+    m_nChunks += batch.plain.Size() / kChunkBytes;
+    if (m_bWorker && !bLast && !m_thread.joinable())
+    {
+        try
+        {
+            m_thread = std::thread(&CWriter::Work, this);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: this one seals.
+            m_bWorker = false;
+        }
+    }
+    if (m_thread.joinable())
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_nSubmitted;
+        }
+        m_changed.notify_all();
+    }
+    else
+    {
+        Seal(batch);
+        ++m_nSubmitted;
+        m_nSealed = m_nSubmitted;
+    }
+    if (bLast)
+        return SinkSealed(m_nSubmitted);
+    // What is sealed already goes to the sink; the batch to fill next must have gone.
+    size_t nSealed = 0;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        nSealed = m_nSealed;
+    }
+    if (!SinkSealed(std::max(nSealed, m_nSubmitted + 1 > kBatches ? m_nSubmitted + 1 - kBatches
+                                                                  : size_t{0})))
+        return false;
+    Filling().Allocate();
+    return true;
 }
 
 bool CWriter::Write(const void* pData, size_t nSize)
@@ -549,26 +649,13 @@ bool CWriter::Write(const void* pData, size_t nSize)
     const auto* p = static_cast<const unsigned char*>(pData);
     while (m_bOk && nSize > 0)
     {
-        // A full chunk waits until a further byte shows it is not the last.
-        if (m_chunk.Size() == kChunkBytes)
-        {
-            if (!SealChunk(m_chunk.Data(), m_chunk.Size(), false))
-                break;
-            m_chunk.Clear();
-        }
-        // A whole chunk of the caller's with more bytes after it is sealed where it stands,
-        // without a copy.
-        if (m_chunk.Size() == 0 && nSize > kChunkBytes)
-        {
-            if (!SealChunk(p, kChunkBytes, false))
-                break;
-            p += kChunkBytes;
-            nSize -= kChunkBytes;
-            continue;
-        }
-        const size_t n = std::min(nSize, kChunkBytes - m_chunk.Size());
-        std::memcpy(m_chunk.End(), p, n);
-        m_chunk.Grow(n);
+        // A full batch waits until a further byte shows it does not end the file.
+        if (Filling().plain.Size() == kBatchBytes && !Submit(false))
+            return false;
+        Batch& batch = Filling();
+        const size_t n = std::min(nSize, kBatchBytes - batch.plain.Size());
+        std::memcpy(batch.plain.End(), p, n);
+        batch.plain.Grow(n);
         p += n;
         nSize -= n;
     }
@@ -580,10 +667,7 @@ bool CWriter::Finish()
     if (m_bFinished)
         return m_bOk;
     m_bFinished = true;
-    if (!m_bOk || !SealChunk(m_chunk.Data(), m_chunk.Size(), true))
-        return false;
-    m_chunk.Clear();
-    return Flush();
+    return m_bOk && Submit(true);
 }
 
 std::vector<unsigned char> Lock(const ReadyKey& key, const void* pData, size_t nSize)

@@ -3,10 +3,14 @@
 #include "Secret.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A locked data file is an age v1 file (age-encryption.org/v1) with one scrypt stanza: the
@@ -122,38 +126,75 @@ struct ReadyKey
 ReadyKey MakeReadyKey(const secret::CGuardedBytes& password, int nWorkFactor = kNewWorkFactor);
 
 // Locks a stream of plain bytes: the header (a new file key for every file, wrapped with the
-// ready key) and the payload nonce on construction, then each 64 KiB chunk as soon as the
-// next byte shows it is not the last. Everything goes to the sink, which answers false when
-// it could not take the bytes; the writer then stops and reports false.
+// ready key) and the payload nonce on construction, then the payload in 64 KiB chunks, a batch
+// of them at a time once the next byte shows the batch does not end the file. Everything goes
+// to the sink, which answers false when it could not take the bytes; the writer then stops
+// and reports false.
+//
+// With bWorker, once the payload passes one batch, a thread of the writer's own seals each
+// batch while the caller goes on making the next; the sink is still called on the calling
+// thread, in order. Without it, or when no thread can be had, the calling thread seals. Either
+// way the bytes are the same.
 class CWriter
 {
 public:
     using Sink = std::function<bool(const unsigned char*, size_t)>;
     // Throws std::bad_alloc.
-    CWriter(const ReadyKey& key, Sink sink);
+    CWriter(const ReadyKey& key, Sink sink, bool bWorker = false);
     ~CWriter();
     CWriter(const CWriter&) = delete;
     CWriter& operator=(const CWriter&) = delete;
 
+    // Throws std::bad_alloc.
     bool Write(const void* pData, size_t nSize);
-    // Locks the last chunk. Nothing may be written after it.
+    // Locks the last chunk, and hands every byte left to the sink. Nothing may be written
+    // after it.
     bool Finish();
 
 private:
-    bool SealChunk(const unsigned char* pPlain, size_t nSize, bool bLast);
-    bool Flush();
+    struct Batch
+    {
+        // Throws std::bad_alloc.
+        void Allocate();
+
+        secret::CWipedBuffer plain;
+        std::unique_ptr<unsigned char[]> sealed;
+        size_t nSealed = 0;
+        unsigned long long nFirstChunk = 0;
+        bool bLast = false;
+    };
+    // More than a block of items the store renders on its second thread (about 5 MB), so
+    // that the caller hands such a block on without waiting for the sealing.
+    static constexpr size_t kBatches = 12;
+
+    Batch& Filling() { return m_batches[m_nSubmitted % kBatches]; }
+    // Seals a batch and wipes its plain bytes.
+    void Seal(Batch& batch) const;
+    // Hands the batch being filled on to be sealed, gives the sink what is sealed, and readies
+    // the next batch (waiting until its bytes have gone).
+    bool Submit(bool bLast);
+    // Gives the sink the sealed batches before batch nUntil, waiting for them as needed.
+    bool SinkSealed(size_t nUntil);
+    void Work();
 
     Sink m_sink;
     secret::CGuardedBytes m_payloadKey;
     // The key is read for every chunk: it stays readable while the file is written.
     std::optional<secret::CGuardedBytes::CAccess> m_keyAccess;
-    secret::CWipedBuffer m_chunk;
-    // Sealed chunks go to the sink several at a time.
-    std::vector<unsigned char> m_sealed;
-    size_t m_nSealed = 0;
-    unsigned long long m_nCounter = 0;
+    std::array<Batch, kBatches> m_batches;
+    unsigned long long m_nChunks = 0; // chunks in the batches handed on
+    size_t m_nSunk = 0;               // batches given to the sink
+    bool m_bWorker = false;
     bool m_bOk = true;
     bool m_bFinished = false;
+
+    // Shared with the worker: batches handed on to be sealed, and batches sealed.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_nSubmitted = 0;
+    size_t m_nSealed = 0;
+    bool m_bStop = false;
+    std::thread m_thread;
 };
 
 // A locked file written whole into memory (tests, and callers that hold all the bytes).

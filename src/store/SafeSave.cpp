@@ -208,13 +208,16 @@ try
         }
         return true;
     };
-    // A locked store's bytes are locked as they are made, a chunk at a time, with the key
-    // made ahead for this save: the temporary file only ever holds locked bytes.
+    // A locked store's bytes are locked as they are made, a batch of chunks at a time, with
+    // the key made ahead for this save: the temporary file only ever holds locked bytes. The
+    // locker's own thread seals and writes while this one goes on making bytes.
     std::optional<age::CWriter> locker;
     if (m_lock)
         locker.emplace(
-            m_lock->TakeReadyKey(), [&](const unsigned char* p, size_t n)
-            { return writeOut(reinterpret_cast<const char*>(p), static_cast<qint64>(n)); });
+            m_lock->TakeReadyKey(),
+            [&](const unsigned char* p, size_t n)
+            { return writeOut(reinterpret_cast<const char*>(p), static_cast<qint64>(n)); },
+            true);
     Writer w(locker ? Writer::Sink([&](const char* p, qint64 n)
                                    { return locker->Write(p, static_cast<size_t>(n)); })
                     : Writer::Sink(writeOut));

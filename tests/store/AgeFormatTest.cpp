@@ -147,6 +147,57 @@ TEST(AgeFormat, RoundTripsAtTheChunkEdges)
     }
 }
 
+// A writer with a thread of its own seals a batch of chunks while the caller makes the next:
+// whatever the pieces it is given, the file is the one a single thread writes, and a sink
+// that refuses bytes stops it at once.
+TEST(AgeFormat, AWriterWithItsOwnThreadWritesTheSameFile)
+{
+    constexpr size_t kBatch = 16 * age::kChunkBytes;
+    const age::ReadyKey key = age::MakeReadyKey(Password("correct horse"), kTestWorkFactor);
+    for (size_t nSize : {size_t{0}, kBatch, kBatch + 1, 2 * kBatch, 20 * kBatch + 17})
+    {
+        const Bytes plain = Pattern(nSize);
+        Bytes file;
+        age::CWriter writer(
+            key,
+            [&file](const unsigned char* p, size_t n)
+            {
+                file.insert(file.end(), p, p + n);
+                return true;
+            },
+            true);
+        // Pieces of every size from a few bytes to several batches.
+        size_t nAt = 0;
+        for (size_t nPiece = 7; nAt < nSize; nPiece = nPiece * 5 % (3 * kBatch) + 1)
+        {
+            const size_t n = std::min(nPiece, nSize - nAt);
+            ASSERT_TRUE(writer.Write(plain.data() + nAt, n));
+            nAt += n;
+        }
+        ASSERT_TRUE(writer.Finish()) << nSize;
+        const size_t nChunks = nSize == 0 ? 1 : (nSize + age::kChunkBytes - 1) / age::kChunkBytes;
+        EXPECT_EQ(file.size(),
+                  PayloadStart(file) + age::kNonceBytes + nSize + nChunks * age::kTagBytes)
+            << nSize;
+        const Opened opened = OpenBytes(file);
+        EXPECT_EQ(opened.error, age::Error::None) << nSize;
+        EXPECT_TRUE(opened.plain == plain) << nSize;
+    }
+
+    const Bytes plain = Pattern(20 * kBatch);
+    for (int nRefused : {2, 5})
+    {
+        int nCalls = 0;
+        age::CWriter writer(
+            key, [&](const unsigned char*, size_t) { return ++nCalls < nRefused; }, true);
+        bool bOk = true;
+        for (size_t nAt = 0; bOk && nAt < plain.size(); nAt += kBatch / 3)
+            bOk = writer.Write(plain.data() + nAt, std::min(kBatch / 3, plain.size() - nAt));
+        EXPECT_FALSE(bOk && writer.Finish()) << nRefused;
+        EXPECT_EQ(nCalls, nRefused) << "nothing goes to the sink after it refused";
+    }
+}
+
 TEST(AgeFormat, EveryFileHasANewKeySaltAndNonce)
 {
     const Bytes plain = Pattern(1000);

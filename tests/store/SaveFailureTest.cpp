@@ -1,7 +1,9 @@
 // A save that fails part way, through memory running out on either of its threads or a write
 // the disk refuses, must come out of it whole: false with the reason, its temporary file and
-// descriptor gone, the previous data file as it was, and the next save fine.
+// descriptor gone, the previous data file as it was, and the next save fine. A locked save
+// meets the same faults while its own thread seals what the calling thread made.
 #include "TempDir.h"
+#include "store/AgeFormat.h"
 #include "store/ItemStore.h"
 #include "store/WriteFault.h"
 
@@ -93,28 +95,47 @@ TEST(SaveFailure, AFailedSaveLeavesNothingBehindAndTheNextSaveWorks)
     ASSERT_TRUE(previous.Save());
     const QByteArray previousBytes = ReadAll(path);
 
-    const ItemStore store = LargeStore(path);
-    const QByteArray storeBytes = store.Serialize();
     const DisarmFault disarm;
-    for (const Case& c : cases)
+    for (const bool bLocked : {false, true})
     {
-        SCOPED_TRACE(c.what);
-        const std::vector<std::string> fdsBefore = OpenDescriptors();
-        datafile::SetWriteFaultForTesting(c.fault);
+        SCOPED_TRACE(bLocked ? "locked" : "plain");
+        ItemStore store = LargeStore(path);
+        const QByteArray storeBytes = store.Serialize();
+        const std::string password = "fault";
+        if (bLocked)
+            store.SetPassword(secret::GuardedCopy(password.data(), password.size()), 10);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            const std::vector<std::string> fdsBefore = OpenDescriptors();
+            datafile::SetWriteFaultForTesting(c.fault);
+            QString strError;
+            EXPECT_FALSE(store.Save(&strError));
+            const QString strMessage = QString::fromLatin1(c.message);
+            EXPECT_EQ(strError, strMessage.contains(u"%1") ? strMessage.arg(path) : strMessage);
+            EXPECT_EQ(OpenDescriptors(), fdsBefore);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("Quillkeeper.dat")});
+            EXPECT_TRUE(ReadAll(path) == previousBytes);
+        }
+
+        datafile::SetWriteFaultForTesting({});
         QString strError;
-        EXPECT_FALSE(store.Save(&strError));
-        const QString strMessage = QString::fromLatin1(c.message);
-        EXPECT_EQ(strError, strMessage.contains(u"%1") ? strMessage.arg(path) : strMessage);
-        EXPECT_EQ(OpenDescriptors(), fdsBefore);
+        ASSERT_TRUE(store.Save(&strError)) << strError.toStdString();
+        QByteArray saved = ReadAll(path);
+        if (bLocked)
+        {
+            secret::CWipedBuffer plain;
+            ASSERT_EQ(age::Open(reinterpret_cast<const unsigned char*>(saved.constData()),
+                                static_cast<size_t>(saved.size()),
+                                secret::GuardedCopy(password.data(), password.size()), plain),
+                      age::Error::None);
+            saved = QByteArray(reinterpret_cast<const char*>(plain.Data()),
+                               static_cast<qsizetype>(plain.Size()));
+        }
+        EXPECT_TRUE(saved == storeBytes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("Quillkeeper.dat")});
-        EXPECT_TRUE(ReadAll(path) == previousBytes);
+        ASSERT_TRUE(previous.Save());
     }
-
-    datafile::SetWriteFaultForTesting({});
-    QString strError;
-    ASSERT_TRUE(store.Save(&strError)) << strError.toStdString();
-    EXPECT_TRUE(ReadAll(path) == storeBytes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("Quillkeeper.dat")});
 }
