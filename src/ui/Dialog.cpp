@@ -106,6 +106,7 @@ void CDialog::BuildControls()
     const QRect client = MapDialogRect(0, 0, m_template.w, m_template.h);
     m_pBody = new QWidget(this);
     m_pBody->setGeometry(QRect(QPoint(0, 0), client.size()));
+    m_templateBody = client.size();
     setFixedSize(client.size());
 
     QWidget* pPrevFocus = nullptr;
@@ -269,7 +270,55 @@ void CDialog::SetMenuWidget(QWidget* pMenuBar)
     pMenuBar->setGeometry(0, 0, m_pBody->width(), m);
     m_pBody->move(0, m);
     setFixedSize(m_pBody->width(), m_pBody->height() + m);
+    if (m_bResizable)
+        MakeResizable();
     pMenuBar->show();
+}
+
+void CDialog::MakeResizable()
+{
+    Q_ASSERT(m_pBody);
+    m_bResizable = true;
+    const int nMenu = m_pMenuBar ? m_pMenuBar->sizeHint().height() : 0;
+    setMinimumSize(m_templateBody.width(), m_templateBody.height() + nMenu);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void CDialog::SetAnchor(QWidget* pWidget, unsigned anchors)
+{
+    Q_ASSERT(pWidget && pWidget->parentWidget() == m_pBody);
+    for (Anchored& a : m_anchored)
+    {
+        if (a.pWidget == pWidget)
+        {
+            a.anchors = anchors;
+            return;
+        }
+    }
+    m_anchored.push_back({pWidget, pWidget->geometry(), anchors});
+}
+
+void CDialog::resizeEvent(QResizeEvent* pEvent)
+{
+    QDialog::resizeEvent(pEvent);
+    if (!m_pBody || !m_bResizable)
+        return;
+    const int nMenu = m_pMenuBar ? m_pMenuBar->height() : 0;
+    if (m_pMenuBar)
+        m_pMenuBar->setGeometry(0, 0, width(), nMenu);
+    const QSize body(std::max(width(), m_templateBody.width()),
+                     std::max(height() - nMenu, m_templateBody.height()));
+    m_pBody->setGeometry(QRect(QPoint(0, nMenu), body));
+    const int dx = body.width() - m_templateBody.width();
+    const int dy = body.height() - m_templateBody.height();
+    for (const Anchored& a : m_anchored)
+    {
+        QRect r = a.rect;
+        r.translate((a.anchors & AnchorMoveRight) ? dx : 0, (a.anchors & AnchorMoveDown) ? dy : 0);
+        r.setWidth(r.width() + ((a.anchors & AnchorGrowWidth) ? dx : 0));
+        r.setHeight(r.height() + ((a.anchors & AnchorGrowHeight) ? dy : 0));
+        a.pWidget->setGeometry(r);
+    }
 }
 
 bool CDialog::Create()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 // A text of a template table in the user's language (the English itself when no catalogue
 // has it).
@@ -18,6 +19,19 @@ inline QString TemplateText(const char* context, const char* text)
 
 class CDialog;
 class QVBoxLayout;
+
+// How a control follows a dialog that grows past its template size (see
+// CDialog::MakeResizable): it keeps its place and size, or moves right or down by what the
+// dialog grew, or grows by it.
+enum ResizeAnchor : unsigned
+{
+    AnchorNone = 0,
+    AnchorMoveRight = 1,
+    AnchorMoveDown = 2,
+    AnchorGrowWidth = 4,
+    AnchorGrowHeight = 8,
+    AnchorGrow = AnchorGrowWidth | AnchorGrowHeight,
+};
 
 // Which way a data exchange runs: into the controls, or from them into the members.
 class CDataExchange
@@ -98,6 +112,17 @@ protected:
     QWidget* Body() const { return m_pBody; }
     void SetMenuWidget(QWidget* pMenuBar);
 
+    // Lets the window grow from the template's size, which stays its minimum; each widget
+    // given follows its anchors (a child of the body, placed as at the template's size), and
+    // every other control keeps its place.
+    void MakeResizable();
+    void SetAnchor(QWidget* pWidget, unsigned anchors);
+    void SetAnchor(int nId, unsigned anchors) { SetAnchor(GetDlgItem(nId), anchors); }
+    // The size of the body at the template's size.
+    QSize TemplateBodySize() const { return m_templateBody; }
+
+    void resizeEvent(QResizeEvent* pEvent) override;
+
     // QDialog: Esc and the close box reach OnCancel; done() is reserved for EndDialog.
     void reject() override;
     void accept() override;
@@ -109,6 +134,15 @@ private:
     const DialogTemplate& m_template;
     QWidget* m_pBody = nullptr;
     QWidget* m_pMenuBar = nullptr;
+    QSize m_templateBody;
+    bool m_bResizable = false;
+    struct Anchored
+    {
+        QWidget* pWidget;
+        QRect rect; // at the template's size
+        unsigned anchors;
+    };
+    std::vector<Anchored> m_anchored;
     bool m_bEnded = false;
     std::map<int, std::function<void()>> m_commands;
     std::map<int, QWidget*> m_controls;
