@@ -275,6 +275,22 @@ void CDialog::SetMenuWidget(QWidget* pMenuBar)
     pMenuBar->show();
 }
 
+void CDialog::AddBottomBar(QWidget* pBar)
+{
+    Q_ASSERT(m_pBody);
+    const int nHeight = pBar->sizeHint().height();
+    pBar->setParent(m_pBody);
+    pBar->setGeometry(0, m_templateBody.height(), m_templateBody.width(), nHeight);
+    m_templateBody.setHeight(m_templateBody.height() + nHeight);
+    m_pBody->resize(m_templateBody);
+    const int nMenu = m_pMenuBar ? m_pMenuBar->height() : 0;
+    setFixedSize(m_templateBody.width(), m_templateBody.height() + nMenu);
+    if (m_bResizable)
+        MakeResizable();
+    SetAnchor(pBar, AnchorMoveDown | AnchorGrowWidth);
+    pBar->show();
+}
+
 void CDialog::MakeResizable()
 {
     Q_ASSERT(m_pBody);

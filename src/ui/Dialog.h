@@ -111,6 +111,8 @@ protected:
     // The area that holds the template's controls; a menu bar goes above it.
     QWidget* Body() const { return m_pBody; }
     void SetMenuWidget(QWidget* pMenuBar);
+    // A bar along the bottom of the body (a status line), below the template's controls.
+    void AddBottomBar(QWidget* pBar);
 
     // Lets the window grow from the template's size, which stays its minimum; each widget
     // given follows its anchors (a child of the body, placed as at the template's size), and

@@ -201,6 +201,7 @@ CQuillkeeperDlg::~CQuillkeeperDlg()
 {
     if (m_bFilterInstalled)
         qApp->removeEventFilter(this);
+    ClearSecretFromClipboard();
     // The page holds item text: it goes with the window.
     m_preview.RemovePage(GetPreviewPath());
 }
@@ -237,6 +238,9 @@ void CQuillkeeperDlg::MapCommands()
     MapCommand(IDC_ADD, [this] { OnAdd(); });
     MapCommand(IDC_EDIT, [this] { OnEdit(); });
     MapCommand(IDC_DELETE, [this] { OnDelete(); });
+    MapCommand(ID_EDIT_COPY_PASSWORD, [this] { OnCopyPassword(); });
+    MapCommand(ID_EDIT_COPY_FIRST_VALUE, [this] { OnCopyFirstValue(); });
+    MapCommand(ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); });
     // The main window has no OK or Cancel button: Enter and Esc never end it.
     MapCommand(IDOK, [] {});
 }
@@ -256,6 +260,7 @@ bool CQuillkeeperDlg::OnInitDialog()
 
     SetMenuWidget(m_menu.Load(IDR_MAINFRAME, this, [this](int nId) { OnCommand(nId); }));
     m_preview.SetBrowser(m_wndBrowser);
+    SetUpLayout();
 
     // The stored top-left corner, as it is; the size is the template's plus the menu bar.
     move(m_settings.GetWindowPosition());
@@ -292,6 +297,7 @@ bool CQuillkeeperDlg::OnInitDialog()
     m_listItems->header()->setSortIndicatorShown(false);
     connect(m_listItems->header(), &QHeaderView::sectionClicked, this,
             [this](int nColumn) { RunReported(this, [&] { OnHeaderItemClick(nColumn); }); });
+    RestoreLayout();
     connect(m_cbCategory, qOverload<int>(&QComboBox::activated), this,
             [this] { RunReported(this, [this] { RefreshItemList(); }); });
     connect(m_wndBrowser, &QTextBrowser::anchorClicked, this,
@@ -329,12 +335,14 @@ void CQuillkeeperDlg::MarkModified()
 {
     m_menu.EnableItem(ID_FILE_SAVE, true);
     m_menu.EnableItem(ID_FILE_REVERT, true);
+    UpdateStatusLine();
 }
 
 void CQuillkeeperDlg::MarkSaved()
 {
     m_menu.EnableItem(ID_FILE_SAVE, false);
     m_menu.EnableItem(ID_FILE_REVERT, false);
+    UpdateStatusLine();
 }
 
 bool CQuillkeeperDlg::IsModified() const
@@ -504,6 +512,7 @@ void CQuillkeeperDlg::OnEndSession()
         return;
     m_bEnding = true;
     CancelTextMe(); // a send still running ends first, and its answer is never shown
+    ClearSecretFromClipboard();
     if (IsCreated() && IsModified())
     {
         // Written as a save would (items marked deleted left out, through a temporary file),
@@ -565,7 +574,7 @@ void CQuillkeeperDlg::OnCancel()
 void CQuillkeeperDlg::moveEvent(QMoveEvent* pEvent)
 {
     CDialog::moveEvent(pEvent);
-    if (!isMinimized())
+    if (!isMinimized() && !isMaximized())
         m_ptNormalPosition = pos();
 }
 
@@ -573,6 +582,8 @@ void CQuillkeeperDlg::StoreWindowPosition()
 {
     // A minimised window's place is no place to open at: keep where it was before.
     m_settings.WriteWindowPosition(isMinimized() ? m_ptNormalPosition : pos());
+    if (m_pSplitter)
+        StoreLayout();
 }
 
 QAbstractButton* CQuillkeeperDlg::MnemonicButton(const QKeyEvent& key) const
@@ -613,7 +624,21 @@ bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         return true;
     }
     if (type == QEvent::ShortcutOverride)
+    {
+        // The list would copy its own cell on Ctrl+C, and a button would take a letter: the
+        // window's copy commands come first from every control but the preview, which copies
+        // the text selected in it.
+        const QKeyCombination combo = pKey->keyCombination();
+        if ((combo == QKeyCombination(Qt::ControlModifier, Qt::Key_C) ||
+             combo == QKeyCombination(Qt::ControlModifier, Qt::Key_B) ||
+             combo == QKeyCombination(Qt::ControlModifier, Qt::Key_A)) &&
+            !(pWidget == m_wndBrowser || m_wndBrowser->isAncestorOf(pWidget)))
+        {
+            pEvent->ignore();
+            return true;
+        }
         return false;
+    }
 
     if (pKey->key() == Qt::Key_F10 && pKey->modifiers() == Qt::NoModifier)
     {
@@ -621,6 +646,15 @@ bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         QMenuBar* pBar = m_menu.GetBar();
         if (pBar && !pBar->actions().isEmpty())
             pBar->setActiveAction(pBar->actions().constFirst());
+        return true;
+    }
+    if (pKey->key() == Qt::Key_F10 && pKey->modifiers() == Qt::ShiftModifier &&
+        pWidget == m_listItems)
+    {
+        // Shift+F10 opens the list's context menu at the current row, as the Menu key does.
+        const QRect row = m_listItems->visualRect(m_listItems->currentIndex());
+        const QPoint at = row.isValid() ? row.center() : QPoint(0, 0);
+        RunReported(this, [&] { ShowListMenu(m_listItems->viewport()->mapToGlobal(at)); });
         return true;
     }
     if (pKey->modifiers() & Qt::AltModifier)
@@ -632,6 +666,13 @@ bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
+        // A focused button answers as buttons do; anywhere else the keys edit.
+        if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+        {
+            if (pButton->isEnabled())
+                pButton->animateClick();
+            return true;
+        }
         RunReported(this, [this] { OnEdit(); });
         return true;
     case Qt::Key_Delete:

@@ -16,12 +16,17 @@
 #include <QItemSelection>
 #include <QPixmap>
 #include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
 
 class QComboBox;
+class QLabel;
+class QSplitter;
+class QStatusBar;
 class QTextBrowser;
 class QAbstractButton;
 class QKeyEvent;
@@ -119,6 +124,26 @@ public:
     void OnExportHtml();
     void OnExportText();
 
+    // --- room, keys and the clipboard (QuillkeeperDlgLayout.cpp) ---
+    // The status line: the items listed and all items, and whether changes are unsaved; the
+    // title's unsaved mark.
+    void UpdateStatusLine();
+    // Copies the first selected item's password (a field labelled "Password", else the first
+    // secret value), or its first value, or puts the whole list in the selection.
+    void OnCopyPassword();
+    void OnCopyFirstValue();
+    void OnSelectAll();
+    // Puts a text on the clipboard; a secret is marked so that clipboard managers keep no
+    // history of it, and is taken off again after "Setting/ClipboardClearSeconds" (30) and
+    // when the window goes, unless something else was copied since.
+    void PutOnClipboard(const QString& strText, bool bSecret);
+    void ClearSecretFromClipboard();
+    // The list's context menu: Copy Summary, Copy <label> for each value, and the item
+    // commands.
+    void ShowListMenu(const QPoint& ptGlobal);
+    QSplitter* GetSplitter() const { return m_pSplitter; }
+    QStatusBar* GetStatusBar() const { return m_pStatusBar; }
+
     // --- Window and Help menus (QuillkeeperDlgWindow.cpp) ---
     void OnMoveToCenter();
     void OnMoveToRightTop();
@@ -174,6 +199,7 @@ protected:
     // Esc does nothing; Enter and Space edit; Delete deletes; from any control of the window.
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void moveEvent(QMoveEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void MapCommands();
@@ -188,7 +214,11 @@ private:
     // At start: lists the copies of unsaved changes earlier runs kept, and says when the last
     // run could not keep them.
     void ReportUnsavedCopies();
+    // Stores where the window is, its size, and the splitter's and the list's widths.
     void StoreWindowPosition();
+    void SetUpLayout();
+    void RestoreLayout();
+    void StoreLayout();
     // Builds and loads the store of that data file in place of the current one; a file that
     // cannot be read to its end is reported, copied aside and trimmed to what was read in
     // full. One that cannot be opened at all is reported and gives the stock content, with no
@@ -221,6 +251,14 @@ private:
     std::vector<QPixmap> m_imageList;
     CItemListModel* m_pListModel = nullptr;
     QPoint m_ptNormalPosition; // where the window was last while not minimised
+    QSize m_normalSize;        // its size while neither maximised nor minimised
+    QSplitter* m_pSplitter = nullptr;
+    QStatusBar* m_pStatusBar = nullptr;
+    QLabel* m_pStatusItems = nullptr;
+    QLabel* m_pStatusUnsaved = nullptr;
+    // The secret this window put on the clipboard, as a digest, and when it goes.
+    QByteArray m_clipboardSecret;
+    QTimer m_clipboardTimer;
     bool m_bFilterInstalled = false;
     bool m_bEnding = false;      // OnEndSession has run
     bool m_bLostUnsaved = false; // OnEndSession could not keep the unsaved changes

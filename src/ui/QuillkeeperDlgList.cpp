@@ -69,6 +69,7 @@ void CQuillkeeperDlg::FillItemList()
         rows.push_back(MakeRow(i, tThreshold));
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);
+    UpdateStatusLine();
 }
 
 void CQuillkeeperDlg::RefreshItemList()
@@ -96,6 +97,7 @@ void CQuillkeeperDlg::RefreshItemList()
     }
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);
+    UpdateStatusLine();
 }
 
 void CQuillkeeperDlg::SelectOnlyRow(int nRow)

@@ -85,8 +85,8 @@ TEST(DialogBuilder, MainWindowTemplateMakesItsControls)
     const Expect controls[] = {
         {IDC_ADD, "QPushButton", "&Add..."},         {IDC_CATEGORY, "QComboBox", nullptr},
         {IDC_LIST_ITEMS, "QTreeView", nullptr},      {IDC_BROWSER, "QTextBrowser", nullptr},
-        {IDC_DELETE, "QPushButton", "Delete"},       {IDC_EDIT, "QPushButton", "&Edit..."},
-        {IDC_TEXT_ME, "QPushButton", "&Text Me..."}, {IDC_LOGO, "QLabel", nullptr},
+        {IDC_DELETE, "QPushButton", "&Delete"},      {IDC_EDIT, "QPushButton", "Ed&it..."},
+        {IDC_TEXT_ME, "QPushButton", "Te&xt Me..."}, {IDC_LOGO, "QLabel", nullptr},
     };
     for (const Expect& e : controls)
     {
@@ -235,6 +235,10 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
         "&Edit/&Edit=32778",
         "&Edit/&Delete=32779",
         "&Edit/D&uplicate=32780",
+        "&Edit/-",
+        "&Edit/Cop&y Password=32822",
+        "&Edit/Copy First &Value=32823",
+        "&Edit/Select A&ll=32821",
         "&Edit/-",
         "&Edit/Edit &Category=32796",
         "&Tools/&Find...=32772",

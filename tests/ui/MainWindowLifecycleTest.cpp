@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 
 namespace
@@ -86,7 +88,8 @@ TEST_F(MainWindowTest, KeysOfTheWindowEditAndDeleteWhateverHasTheFocusAndEscDoes
     EXPECT_FALSE(dlg->HasEnded());
     EXPECT_TRUE(dlg->isVisible());
 
-    // Enter and Space on the Add button edit the first selected row instead.
+    // Enter and Space on a focused button press it; from the list they edit the first
+    // selected row.
     CtrlClickRows(*dlg, {1});
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
     {
@@ -94,10 +97,19 @@ TEST_F(MainWindowTest, KeysOfTheWindowEditAndDeleteWhateverHasTheFocusAndEscDoes
             [](CDialog& d)
             {
                 EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
-                EXPECT_EQ(d.Item<QLineEdit>(IDC_SUMMARY)->text(), "first");
+                EXPECT_EQ(d.Item<QLineEdit>(IDC_SUMMARY)->text(), "");
                 Click(d, IDCANCEL);
             });
         QTest::keyClick(add, key);
+        QTRY_VERIFY(m_host.ScriptDone());
+        m_host.Dialog(
+            [](CDialog& d)
+            {
+                EXPECT_EQ(d.GetTemplateId(), IDD_EDIT_ITEM);
+                EXPECT_EQ(d.Item<QLineEdit>(IDC_SUMMARY)->text(), "first");
+                Click(d, IDCANCEL);
+            });
+        QTest::keyClick(dlg->m_listItems, key);
         EXPECT_TRUE(m_host.ScriptDone());
     }
     EXPECT_FALSE(dlg->IsModified());
@@ -115,7 +127,7 @@ TEST_F(MainWindowTest, KeysOfTheWindowEditAndDeleteWhateverHasTheFocusAndEscDoes
 
     // With no row selected the keys do nothing.
     dlg->m_listItems->clearSelection();
-    QTest::keyClick(add, Qt::Key_Return);
+    QTest::keyClick(dlg->m_listItems, Qt::Key_Return);
     QTest::keyClick(add, Qt::Key_Delete);
     EXPECT_EQ(dlg->GetStore().GetItem(0).m_bDeleted, 0);
 
@@ -223,16 +235,29 @@ TEST_F(MainWindowTest, RevertRestoresTheFileShowsAllAndGraysSaveAndRevert)
     dlg->close();
 }
 
-TEST_F(MainWindowTest, ThePositionIsRestoredAndStoredAlsoWhenMinimised)
+TEST_F(MainWindowTest, ThePlaceAndSizeAreRestoredAndStoredAlsoWhenMinimisedOrMaximised)
 {
     WriteDataFile({});
     m_settings.WriteWindowPosition(QPoint(120, 80));
     auto dlg = Open();
     EXPECT_EQ(dlg->pos(), QPoint(120, 80));
+    // The template's size (with the menu bar and the status line) is the default and the least.
     const QRect client = dlg->MapDialogRect(0, 0, 355, 175);
     const QMenuBar* bar = dlg->GetMenu().GetBar();
-    EXPECT_EQ(dlg->size(), QSize(client.width(), client.height() + bar->height()));
+    const QSize least(client.width(),
+                      client.height() + bar->height() + dlg->GetStatusBar()->height());
+    EXPECT_EQ(dlg->size(), least);
+    EXPECT_EQ(dlg->minimumSize(), least);
     EXPECT_EQ(bar->geometry().top(), 0);
+
+    // Grown, the list and the preview take the room and the buttons keep to the corner.
+    const QRect addBefore = dlg->GetDlgItem(IDC_ADD)->geometry();
+    dlg->resize(least.width() + 300, least.height() + 200);
+    QTRY_COMPARE(dlg->GetSplitter()->height(), dlg->MapDialogRect(0, 0, 0, 119).height() + 200);
+    EXPECT_EQ(dlg->GetDlgItem(IDC_ADD)->geometry(), addBefore.translated(300, 200));
+    dlg->GetSplitter()->setSizes({500, dlg->GetSplitter()->width() - 500});
+    const QList<int> splitter = dlg->GetSplitter()->sizes();
+    dlg->m_listItems->setColumnWidth(0, 123);
 
     dlg->move(200, 150);
     dlg->close();
@@ -240,10 +265,23 @@ TEST_F(MainWindowTest, ThePositionIsRestoredAndStoredAlsoWhenMinimised)
 
     auto again = Open();
     EXPECT_EQ(again->pos(), QPoint(200, 150));
+    EXPECT_EQ(again->size(), QSize(least.width() + 300, least.height() + 200));
+    EXPECT_EQ(again->GetSplitter()->sizes(), splitter);
+    EXPECT_EQ(again->m_listItems->columnWidth(0), 123);
     again->move(300, 40);
     again->showMinimized();
     again->close();
     EXPECT_EQ(AppSettings().GetWindowPosition(), QPoint(300, 40));
+
+    // Maximised, it opens maximised, and keeps its normal size for when it is restored.
+    auto third = Open();
+    third->showMaximized();
+    third->close();
+    auto fourth = Open();
+    EXPECT_TRUE(fourth->windowState() & Qt::WindowMaximized);
+    fourth->showNormal();
+    QTRY_COMPARE(fourth->size(), QSize(least.width() + 300, least.height() + 200));
+    fourth->close();
 }
 
 TEST_F(MainWindowTest, ADamagedDataFileStartsWithWhatWasReadAndKeepsACopy)
