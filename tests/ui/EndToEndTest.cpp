@@ -158,7 +158,8 @@ protected:
         return nStatus;
     }
 
-    // Waits for a visible window of that title other than those in `known`, activates it and
+    // Waits for a visible window of that title (or with the mark of unsaved changes after it)
+    // other than those in `known`, activates it and
     // waits until it has the keyboard focus, so that the next keys reach it. Its window id.
     QByteArray WaitForWindow(const QString& title, const QList<QByteArray>& known = {})
     {
@@ -167,7 +168,7 @@ protected:
             [&]
             {
                 const QByteArray ids =
-                    XDo({"search", "--onlyvisible", "--name", "^" + title + "$"});
+                    XDo({"search", "--onlyvisible", "--name", "^" + title + "\\*?$"});
                 for (const QByteArray& id : ids.trimmed().split('\n'))
                 {
                     if (!id.isEmpty() && !known.contains(id))
@@ -331,6 +332,57 @@ TEST_F(EndToEnd, AddSaveAndCloseWithTheKeyboard)
     EXPECT_EQ(saved.GetItem(0).m_fields.size(), 5u);
     // The preview page went with the window.
     EXPECT_FALSE(QFile::exists(Path("records") + "/Preview.htm"));
+}
+
+// The window grows and keeps its size; the menus' keys work; a copied password leaves the
+// clipboard after the time set.
+TEST_F(EndToEnd, TheWindowGrowsKeepsItsSizeAndTakesTheMenusKeys)
+{
+    {
+        ItemStore store = StoreOfSummaries(DataPath(), {"alpha"});
+        store.GetItem(0).m_fields = {{"Username", "ann"}, {"Password", "s3cret"}};
+        ASSERT_TRUE(store.Save());
+    }
+    AppSettings settings(Path("config") + "/Tarnwick Software/Quillkeeper.conf");
+    ASSERT_TRUE(settings.WriteProfileInt("Setting", "ClipboardClearSeconds", 2));
+    QProcess program;
+    Start(program);
+    const QByteArray window = WaitForWindow("Quillkeeper");
+    XDo({"windowsize", "--sync", QString::fromLatin1(window), "900", "600"});
+
+    auto clipboard = [this]
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start("xclip", {"-o", "-selection", "clipboard"});
+        EXPECT_TRUE(p.waitForStarted(5000)) << "xclip is missing";
+        EXPECT_TRUE(p.waitForFinished(10000));
+        return p.readAllStandardOutput();
+    };
+    Keys({"ctrl+c"});
+    EXPECT_TRUE(PollUntil([&] { return clipboard() == "s3cret"; }, 5000));
+    EXPECT_TRUE(PollUntil([&] { return clipboard().isEmpty(); }, 15000))
+        << "the password stayed on the clipboard";
+
+    Keys({"ctrl+f"});
+    WaitForWindow("Find");
+    Keys({"Escape"});
+    WaitForWindow("Quillkeeper");
+    Keys({"ctrl+d", "ctrl+s", "ctrl+q"}); // duplicate, save, exit
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+    ItemStore saved(DataPath());
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetItemCount(), 2);
+
+    // The next start opens at the size it was left at.
+    QProcess again;
+    Start(again);
+    const QByteArray second = WaitForWindow("Quillkeeper");
+    const QByteArray geometry = XDo({"getwindowgeometry", QString::fromLatin1(second)});
+    EXPECT_TRUE(geometry.contains("Geometry: 900x600")) << geometry.toStdString();
+    Keys({"ctrl+q"});
+    ASSERT_TRUE(again.waitForFinished(15000)) << "the program did not end";
 }
 
 TEST_F(EndToEnd, FindDeleteSaveAndExportWithTheKeyboard)
