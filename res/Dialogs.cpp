@@ -64,6 +64,8 @@ std::map<int, DialogTemplate> BuildTemplates()
             {IDC_STATIC, ControlKind::Label, QT_TRANSLATE_NOOP("CEditItemDlg", "Created Date"), 7,
              151, 62, 8},
             {IDC_CREATED, ControlKind::DatePicker, "", 82, 148, 100, 15},
+            {IDC_SHOW_PASSWORD, ControlKind::CheckBox,
+             QT_TRANSLATE_NOOP("CEditItemDlg", "Sho&w secrets"), 7, 166, 150, 10},
             {IDC_DESCRIPTION, ControlKind::Edit, "", 242, 24, 109, 119,
              StyleMultiLine | StyleVScroll | StyleBorder},
             {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("CEditItemDlg", "OK"), 301, 163, 50,
