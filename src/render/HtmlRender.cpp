@@ -14,9 +14,18 @@ constexpr auto CaptionOpen = "<tr><td bgcolor=#C4E9F2>"sv;
 constexpr auto CaptionClose = "</td></tr><tr><td>"sv;
 constexpr auto CellClose = "</td></tr>"sv;
 
-// Item text lands in the page as text, never as markup. The four characters are ASCII, so
-// scanning UTF-8 bytes never splits a character.
-void WriteEscaped(CPageOutput& out, const QByteArray& utf8)
+// Whether a text's line breaks show as line breaks of the page (the values and the
+// description, which can hold several lines) or are written as the bytes they are.
+enum class Breaks
+{
+    Keep,
+    Show
+};
+
+// Item text lands in the page as text, never as markup. The characters looked at are ASCII, so
+// scanning UTF-8 bytes never splits a character. With Breaks::Show, a CR LF pair, a lone LF and
+// a lone CR each become one "<br>".
+void WriteEscaped(CPageOutput& out, const QByteArray& utf8, Breaks breaks = Breaks::Keep)
 {
     const char* pRun = utf8.constData();
     const char* const pEnd = pRun + utf8.size();
@@ -37,20 +46,28 @@ void WriteEscaped(CPageOutput& out, const QByteArray& utf8)
         case '"':
             entity = "&quot;"sv;
             break;
+        case '\r':
+        case '\n':
+            if (breaks == Breaks::Keep)
+                continue;
+            entity = "<br>"sv;
+            break;
         default:
             continue;
         }
         out.Write(pRun, p - pRun);
         out.Write(entity);
+        if (*p == '\r' && p + 1 != pEnd && p[1] == '\n')
+            ++p;
         pRun = p + 1;
     }
     out.Write(pRun, pEnd - pRun);
 }
 
 // Each text is converted on its own, just before it is written, and written whole.
-void WriteText(CPageOutput& out, const QString& text)
+void WriteText(CPageOutput& out, const QString& text, Breaks breaks = Breaks::Keep)
 {
-    WriteEscaped(out, EncodeUtf8(text));
+    WriteEscaped(out, EncodeUtf8(text), breaks);
 }
 
 bool StartsWithAsciiNoCase(const QByteArray& bytes, std::string_view prefix)
@@ -109,7 +126,7 @@ void WriteItemHtml(CPageOutput& out, const ItemRecord& item, bool bMask)
         else if (field.m_strLabel == u"Password" && bMask)
             out.Write("****"sv);
         else
-            WriteText(out, field.m_strValue);
+            WriteText(out, field.m_strValue, Breaks::Show);
         out.Write(CellClose);
     }
 
@@ -118,7 +135,7 @@ void WriteItemHtml(CPageOutput& out, const ItemRecord& item, bool bMask)
         out.Write(CaptionOpen);
         out.Write("Decription"sv); // the caption as the program has always shown it
         out.Write(CaptionClose);
-        WriteText(out, item.m_strDescription);
+        WriteText(out, item.m_strDescription, Breaks::Show);
         out.Write(CellClose);
         out.Write("\n"sv);
     }

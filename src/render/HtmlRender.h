@@ -20,6 +20,7 @@ static_assert(HtmlPageHead.size() == 156 && HtmlPageTail.size() == 16);
 // Appends the item's fragment: summary heading, then one table with a caption row and a
 // content row for the next-due date, each field with a value and the description; a rule
 // ends it. With bMask set a "Password" value shows as "****" (the preview); the export
-// shows it. Every text of the item is HTML-escaped, so no item can add markup to the page.
+// shows it. Every text of the item is HTML-escaped, so no item can add markup to the page; a
+// line break in a value or in the description (CR LF, LF or CR) shows as one "<br>".
 // Throws what the output throws.
 void WriteItemHtml(CPageOutput& out, const ItemRecord& item, bool bMask);

@@ -12,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeView>
@@ -39,7 +42,8 @@ int MulDiv(int a, int b, int c)
 
 // A date picker that Tab leaves at once, like every other control of a dialog. Qt's date edit
 // would walk its day, month and year first, so the next keys would land in the wrong box; the
-// arrow keys still move between the parts.
+// arrow keys still move between the parts. Alt+Down and F4 open the calendar, as they open a
+// drop-down list.
 class CDatePicker : public QDateTimeEdit
 {
 public:
@@ -50,6 +54,37 @@ protected:
     bool focusNextPrevChild(bool bNext) override
     {
         return QWidget::focusNextPrevChild(bNext); // NOLINT(bugprone-parent-virtual-call)
+    }
+
+    void keyPressEvent(QKeyEvent* pEvent) override
+    {
+        const Qt::KeyboardModifiers mods = pEvent->modifiers() & ~Qt::KeypadModifier;
+        const bool bOpen = (pEvent->key() == Qt::Key_F4 && mods == Qt::NoModifier) ||
+                           (pEvent->key() == Qt::Key_Down && mods == Qt::AltModifier);
+        if (bOpen && calendarPopup())
+        {
+            if (!isReadOnly())
+                OpenCalendar();
+            pEvent->accept();
+            return;
+        }
+        QDateTimeEdit::keyPressEvent(pEvent);
+    }
+
+private:
+    // Qt opens the calendar only for a press on the drop-down arrow, so the key presses there.
+    void OpenCalendar()
+    {
+        QStyleOptionComboBox opt;
+        opt.initFrom(this);
+        opt.editable = true;
+        opt.subControls = QStyle::SC_All;
+        const QRect arrow =
+            style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+        const QPointF at = arrow.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        mousePressEvent(&press);
     }
 };
 

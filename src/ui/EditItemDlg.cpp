@@ -1,12 +1,15 @@
 #include "EditItemDlg.h"
+#include "SecretLabel.h"
 
 #include "res/Resource.h"
 
 #include "store/Dates.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -86,6 +89,7 @@ CEditItemDlg::CEditItemDlg(const std::vector<QString>& categories, QWidget* pPar
       m_tCreated(m_tNextDue)
 {
     MapCommand(IDC_HAS_NEXT_DUE, [this] { OnNextDueCheck(); });
+    MapCommand(IDC_SHOW_PASSWORD, [this] { UpdateMasks(); });
 }
 
 void CEditItemDlg::SetFromItem(const ItemRecord& item)
@@ -122,6 +126,13 @@ void CEditItemDlg::CopyToItem(ItemRecord& item) const
     }
 }
 
+bool CEditItemDlg::IsChanged() const
+{
+    ItemRecord now;
+    CopyToItem(now);
+    return now != m_shown;
+}
+
 bool CEditItemDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -151,8 +162,33 @@ bool CEditItemDlg::OnInitDialog()
     SetPickerTime(m_dtNextDue, m_tNextDue);
     SetPickerTime(m_dtCreated, m_tCreated);
 
-    // The description box leaves Enter to the dialog, which presses OK.
+    // What OK gives back when the user touches nothing, read from the controls as OK reads
+    // them; the members stay as they were given.
+    ItemRecord given;
+    CopyToItem(given);
+    UpdateData(true);
+    CopyToItem(m_shown);
+    SetFromItem(given);
+
+    for (QComboBox* pLabel : m_cbLabels)
+        connect(pLabel, &QComboBox::currentTextChanged, this, [this] { UpdateMasks(); });
+    UpdateMasks();
+
+    // Enter in the description starts a new line; Ctrl+Enter presses OK.
     GetDlgItem(IDC_DESCRIPTION)->installEventFilter(this);
+
+    // The dialog grows from its template size. The column of boxes and the description share
+    // the extra width (see resizeEvent); the description takes the extra height; the buttons
+    // keep to the bottom right corner and the check box to the bottom.
+    MakeResizable();
+    SetAnchor(IDC_ITEM_CATEGORY, AnchorNone);
+    SetAnchor(IDC_SUMMARY, AnchorNone);
+    for (int nId : kValueIds)
+        SetAnchor(nId, AnchorNone);
+    SetAnchor(IDC_DESCRIPTION, AnchorGrowHeight);
+    SetAnchor(IDC_SHOW_PASSWORD, AnchorMoveDown);
+    SetAnchor(IDOK, AnchorMoveRight | AnchorMoveDown);
+    SetAnchor(IDCANCEL, AnchorMoveRight | AnchorMoveDown);
     return true;
 }
 
@@ -186,6 +222,16 @@ void CEditItemDlg::OnNextDueCheck()
     m_dtNextDue->setEnabled(m_bHasNextDue != 0);
 }
 
+void CEditItemDlg::UpdateMasks()
+{
+    const bool bShow = Item<QAbstractButton>(IDC_SHOW_PASSWORD)->isChecked();
+    for (int j = 0; j < kFieldCount; ++j)
+    {
+        const bool bMask = !bShow && IsSecretLabel(m_cbLabels[j]->currentText());
+        Item<QLineEdit>(kValueIds[j])->setEchoMode(bMask ? QLineEdit::Password : QLineEdit::Normal);
+    }
+}
+
 bool CEditItemDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::KeyPress && pWatched == GetDlgItem(IDC_DESCRIPTION))
@@ -194,11 +240,35 @@ bool CEditItemDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         if (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter)
         {
             if (pKey->modifiers() & Qt::ControlModifier)
-                static_cast<QPlainTextEdit*>(pWatched)->insertPlainText(QStringLiteral("\n"));
-            else
                 OnCommand(IDOK);
+            else
+                // A plain line break also for Shift+Enter, which the box would make a U+2028:
+                // the data file breaks a description's lines with CR LF.
+                static_cast<QPlainTextEdit*>(pWatched)->insertPlainText(QStringLiteral("\n"));
             return true;
         }
     }
     return CDialog::eventFilter(pWatched, pEvent);
+}
+
+void CEditItemDlg::resizeEvent(QResizeEvent* pEvent)
+{
+    CDialog::resizeEvent(pEvent); // every anchored control at its place for this size
+    if (!Body() || !m_cbCategory)
+        return;
+    const int dx = Body()->width() - TemplateBodySize().width();
+    if (dx <= 0)
+        return;
+    // The boxes of the left column widen by half the extra width, and the description, to their
+    // right, moves by that half and widens by the rest.
+    const int nBoxes = dx / 2;
+    for (int nId : {IDC_ITEM_CATEGORY, IDC_SUMMARY, IDC_VALUE1, IDC_VALUE2, IDC_VALUE3, IDC_VALUE4,
+                    IDC_VALUE5})
+    {
+        QWidget* pBox = GetDlgItem(nId);
+        pBox->resize(pBox->width() + nBoxes, pBox->height());
+    }
+    QWidget* pDescription = GetDlgItem(IDC_DESCRIPTION);
+    pDescription->setGeometry(
+        pDescription->geometry().translated(nBoxes, 0).adjusted(0, 0, dx - nBoxes, 0));
 }

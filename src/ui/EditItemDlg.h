@@ -30,6 +30,10 @@ public:
     // After OK: the dialog's values go into the record, which then has exactly five fields.
     // Its deleted and found marks are left alone.
     void CopyToItem(ItemRecord& item) const;
+    // After OK: whether the user changed anything the dialog showed. Untouched, the dialog
+    // still gives back five fields, stock labels for missing ones and labels in the case of
+    // the list's entries; those are no change of the user's.
+    bool IsChanged() const;
 
     const std::vector<QString>* m_pCategories;
     Timestamp m_tNextDue;
@@ -49,7 +53,12 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void OnNextDueCheck();
+    // Masks each value whose label names a secret, unless the user asked to see them.
+    void UpdateMasks();
+
+    ItemRecord m_shown; // what OK would give back before the user did anything
 };

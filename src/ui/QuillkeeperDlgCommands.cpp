@@ -43,9 +43,14 @@ void CQuillkeeperDlg::OnEdit()
     ItemRecord item = m_pStore->GetItem(i);
     CEditItemDlg dlg(m_pStore->m_categories, this);
     dlg.SetFromItem(item);
-    if (dlg.DoModal() != IDOK)
+    // OK with nothing changed is no change: the item stays as it was, fields beyond the fifth
+    // included, and the store is not marked modified.
+    if (dlg.DoModal() != IDOK || !dlg.IsChanged())
         return;
+    const ItemRecord before = item;
     dlg.CopyToItem(item);
+    if (item == before)
+        return;
     m_preview.ChangeItems()->ReplaceItem(i, item);
     MarkModified();
     // The row stays where it is, also when the item no longer belongs to the view.

@@ -90,7 +90,7 @@ TEST(HtmlRender, Fragments)
         Rows("URL", "<a href=\"http://bank.example/login\" target=_blank>bank.example/login</a>") +
         Rows("Username", "joe") + "%PASSWORD%" + Rows("", "no label") + Rows("Other", "first") +
         Rows("Other", "second") +
-        "<tr><td bgcolor=#C4E9F2>Decription</td></tr><tr><td>line one\r\nline two</td></tr>\n" +
+        "<tr><td bgcolor=#C4E9F2>Decription</td></tr><tr><td>line one<br>line two</td></tr>\n" +
         TableClose;
     const auto withPassword = [&](const std::string& cell)
     {
@@ -173,6 +173,33 @@ TEST(HtmlRender, UrlLinks)
                                                         "\" target=_blank>" + c.text + "</a>") +
                                         TableClose);
     }
+}
+
+// A line break shows in the page: a CR LF pair, a lone LF and a lone CR are one "<br>" each,
+// in the description and in the values. The summary, the labels and a link keep their bytes.
+TEST(HtmlRender, LineBreaks)
+{
+    const ItemRecord item =
+        MakeItem(QStringLiteral("two\r\nlines"),
+                 {{QStringLiteral("Address"), QStringLiteral("1 Main St.\nSpringfield")},
+                  {QStringLiteral("Other"), QStringLiteral("a\rb\r\r\nc\n\rd\n")},
+                  {QStringLiteral("Lab\nel"), QStringLiteral("<x>\r\n&")},
+                  {QStringLiteral("URL"), QStringLiteral("a.example/\r\nx")}},
+                 QStringLiteral("Branch on Main St.\r\nAsk for Ann\r\n\r\n"));
+    EXPECT_EQ(
+        Html(item, false),
+        "<h3>two\r\nlines</h3>" + TableOpen + Rows("Address", "1 Main St.<br>Springfield") +
+            Rows("Other", "a<br>b<br><br>c<br><br>d<br>") + Rows("Lab\nel", "&lt;x&gt;<br>&amp;") +
+            Rows("URL", "<a href=\"http://a.example/\r\nx\" target=_blank>a.example/\r\nx</a>") +
+            "<tr><td bgcolor=#C4E9F2>Decription</td></tr><tr><td>Branch on Main St.<br>Ask for "
+            "Ann<br><br></td></tr>\n" +
+            TableClose);
+    // The text export writes the same item's bytes as they are.
+    EXPECT_EQ(Text(item), "two\r\nlines\r\n  Address: 1 Main St.\nSpringfield\r\n"
+                          "  Other: a\rb\r\r\nc\n\rd\n\r\n  Lab\nel: <x>\r\n&\r\n"
+                          "  URL: a.example/\r\nx\r\n"
+                          "  Description: Branch on Main St.\r\nAsk for Ann\r\n\r\n\r\n" +
+                              Separator);
 }
 
 TEST(TextRender, Blocks)

@@ -121,7 +121,7 @@ TEST(DialogBuilder, ItemEditorTabOrderAndKinds)
               (std::vector<int>{IDC_ITEM_CATEGORY, IDC_SUMMARY, IDC_HAS_NEXT_DUE, IDC_NEXT_DUE,
                                 IDC_LABEL1, IDC_VALUE1, IDC_LABEL2, IDC_VALUE2, IDC_LABEL3,
                                 IDC_VALUE3, IDC_LABEL4, IDC_VALUE4, IDC_LABEL5, IDC_VALUE5,
-                                IDC_CREATED, IDC_DESCRIPTION, IDOK, IDCANCEL}));
+                                IDC_CREATED, IDC_DESCRIPTION, IDC_SHOW_PASSWORD, IDOK, IDCANCEL}));
     EXPECT_NE(dlg.Item<QPlainTextEdit>(IDC_DESCRIPTION), nullptr);
     EXPECT_NE(dlg.Item<QDateTimeEdit>(IDC_CREATED), nullptr);
     EXPECT_FALSE(dlg.Item<QComboBox>(IDC_LABEL1)->isEditable());

@@ -1,24 +1,27 @@
+#include "MainWindowFixture.h"
 #include "ScriptedHost.h"
 
 #include "res/Resource.h"
 #include "ui/EditItemDlg.h"
+#include "ui/SecretLabel.h"
 
 #include "store/Dates.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-// 2026-03-14 09:26:53 in Berlin (CET).
-const Timestamp kNow = 1773476813;
 
 std::vector<QString> Categories(std::initializer_list<const char*> names)
 {
@@ -228,20 +231,32 @@ TEST_F(EditItemDlgTest, UntouchedPickersGiveBackTheExactTimes)
     }
 }
 
-TEST_F(EditItemDlgTest, EnterInTheDescriptionPressesOkAndCancelReadsNothing)
+// Enter, Shift+Enter and the keypad's Enter start a new line in the description, stored with
+// CR LF like every line break of a description; Ctrl+Enter presses OK.
+TEST_F(EditItemDlgTest, EnterInTheDescriptionIsANewLineAndCtrlEnterPressesOk)
 {
     const auto cats = Categories({"Other"});
-    CEditItemDlg dlg(cats);
-    m_host.Dialog(
-        [](CDialog& d)
-        {
-            auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
-            desc->setFocus();
-            QTest::keyClicks(desc, "note");
-            QTest::keyClick(desc, Qt::Key_Return);
-        });
-    ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_strDescription, "note");
+    for (Qt::Key okKey : {Qt::Key_Return, Qt::Key_Enter})
+    {
+        CEditItemDlg dlg(cats);
+        m_host.Dialog(
+            [okKey](CDialog& d)
+            {
+                auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
+                desc->setFocus();
+                QTest::keyClicks(desc, "one");
+                QTest::keyClick(desc, Qt::Key_Return);
+                QTest::keyClicks(desc, "two");
+                QTest::keyClick(desc, Qt::Key_Return, Qt::ShiftModifier);
+                QTest::keyClicks(desc, "three");
+                QTest::keyClick(desc, Qt::Key_Enter, Qt::KeypadModifier);
+                QTest::keyClicks(desc, "four");
+                EXPECT_FALSE(d.HasEnded());
+                QTest::keyClick(desc, okKey, Qt::ControlModifier);
+            });
+        ASSERT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(dlg.m_strDescription, "one\r\ntwo\r\nthree\r\nfour");
+    }
 
     CEditItemDlg cancelled(cats);
     m_host.Dialog(
@@ -278,9 +293,9 @@ TEST_F(EditItemDlgTest, TextsComeBackWholeAndLineBreaksStayCrLf)
             auto* desc = d.Item<QPlainTextEdit>(IDC_DESCRIPTION);
             desc->setFocus();
             QTest::keyClicks(desc, "first");
-            QTest::keyClick(desc, Qt::Key_Return, Qt::ControlModifier);
-            QTest::keyClicks(desc, "second");
             QTest::keyClick(desc, Qt::Key_Return);
+            QTest::keyClicks(desc, "second");
+            QTest::keyClick(desc, Qt::Key_Return, Qt::ControlModifier);
         });
     ASSERT_EQ(typed.DoModal(), IDOK);
     EXPECT_EQ(typed.m_strDescription, QStringLiteral("first\r\nsecond"));
@@ -321,7 +336,7 @@ TEST_F(EditItemDlgTest, DescriptionKeepsNoBreakSpacesAndSeparators)
                 desc->setFocus();
                 desc->moveCursor(QTextCursor::End);
                 QTest::keyClicks(desc, c.typed);
-                QTest::keyClick(desc, Qt::Key_Return);
+                QTest::keyClick(desc, Qt::Key_Return, Qt::ControlModifier);
             });
         ASSERT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(dlg.m_strDescription, c.expected);
@@ -336,7 +351,7 @@ TEST_F(EditItemDlgTest, DescriptionKeepsNoBreakSpacesAndSeparators)
             desc->setFocus();
             QTest::keyClicks(desc, "10" + nbsp + "km");
             desc->insertPlainText(nbsp + "pasted");
-            QTest::keyClick(desc, Qt::Key_Return);
+            QTest::keyClick(desc, Qt::Key_Return, Qt::ControlModifier);
         });
     ASSERT_EQ(typed.DoModal(), IDOK);
     EXPECT_EQ(typed.m_strDescription, "10" + nbsp + "km" + nbsp + "pasted");
@@ -364,4 +379,232 @@ TEST_F(EditItemDlgTest, TheCategoryBoxOffersAThousandNamesAndTheItemsOwn)
     ASSERT_EQ(dlg.DoModal(), IDOK);
     dlg.CopyToItem(item);
     EXPECT_EQ(item.m_strCategory, "c1400");
+}
+
+TEST(SecretLabel, TellsSecretsApartByWholeWordsInAnyCase)
+{
+    const struct
+    {
+        const char* label;
+        bool bSecret;
+    } cases[] = {
+        {"Password", true},
+        {"password", true},
+        {"PIN", true},
+        {"Card PIN", true},
+        {"Security Code", true},
+        {"CVV", true},
+        {"Wi-Fi Password", true},
+        {"Username", false},
+        {"URL", false},
+        {"Spinner", false},
+        {"Pinboard", false},
+        {"Bus pass", false},
+        {"Number", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSecretLabel(QString::fromUtf8(c.label)), c.bSecret) << c.label;
+}
+
+// A value whose label names a secret is masked; the mask follows the label as it is chosen,
+// and "Sho&w secrets" (Alt+W, a letter no other control of the dialog uses) shows them all.
+TEST_F(EditItemDlgTest, SecretValuesAreMaskedUntilShown)
+{
+    const auto cats = Categories({"Other"});
+    ItemRecord item = ItemWithFields("Other", 0);
+    item.m_fields = {{"Username", "joe"},
+                     {"Password", "pw"},
+                     {"Card PIN", "1234"},
+                     {"URL", "a.example"},
+                     {"Number", "42"}};
+    CEditItemDlg dlg(cats);
+    dlg.SetFromItem(item);
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            const int valueIds[] = {IDC_VALUE1, IDC_VALUE2, IDC_VALUE3, IDC_VALUE4, IDC_VALUE5};
+            const auto masked = [&]
+            {
+                QString s;
+                for (int nId : valueIds)
+                    s += e.Item<QLineEdit>(nId)->echoMode() == QLineEdit::Password ? u'*' : u'-';
+                return s;
+            };
+            EXPECT_EQ(masked(), "-**--");
+
+            e.m_cbLabels[0]->setCurrentText("Security Code");
+            e.m_cbLabels[1]->setCurrentText("Other");
+            EXPECT_EQ(masked(), "*-*--");
+
+            // The check box's letter is the only mnemonic of the dialog.
+            QStringList mnemonics;
+            for (QWidget* w : e.findChildren<QWidget*>())
+            {
+                const QString text = qobject_cast<QAbstractButton*>(w)
+                                         ? static_cast<QAbstractButton*>(w)->text()
+                                     : qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text()
+                                                                : QString();
+                const qsizetype n = text.indexOf(u'&');
+                if (n >= 0 && n + 1 < text.size())
+                    mnemonics << text.mid(n + 1, 1).toLower();
+            }
+            EXPECT_EQ(mnemonics, QStringList({"w"}));
+
+            e.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+            // A mnemonic clicks its check box a moment later, as the box shows being pressed.
+            auto* show = e.Item<QCheckBox>(IDC_SHOW_PASSWORD);
+            QTest::keyClick(e.m_cbCategory, Qt::Key_W, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return show->isChecked(); }));
+            EXPECT_EQ(masked(), "-----");
+            e.m_cbLabels[4]->setCurrentText("Password");
+            EXPECT_EQ(masked(), "-----");
+            QTest::keyClick(e.m_cbCategory, Qt::Key_W, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !show->isChecked(); }));
+            EXPECT_EQ(masked(), "*-*-*");
+            Click(e, IDOK);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    dlg.CopyToItem(item);
+    EXPECT_EQ(item.m_fields[0], (LabeledField{"Security Code", "joe"}));
+    EXPECT_EQ(item.m_fields[1], (LabeledField{"Other", "pw"}));
+    EXPECT_EQ(item.m_fields[4], (LabeledField{"Password", "42"}));
+}
+
+// The editor grows from its template size, which is also its smallest: the boxes of the left
+// column widen by half the extra width, the description takes the rest and all the extra
+// height, and the buttons keep to the bottom right corner.
+TEST_F(EditItemDlgTest, GrowsWithTheDescriptionTakingTheRoom)
+{
+    const auto cats = Categories({"Other"});
+    CEditItemDlg dlg(cats);
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            const QSize t = d.size();
+            EXPECT_EQ(d.minimumSize(), t);
+            const int ids[] = {IDC_ITEM_CATEGORY, IDC_SUMMARY, IDC_VALUE1,      IDC_VALUE5,
+                               IDC_DESCRIPTION,   IDOK,        IDCANCEL,        IDC_SHOW_PASSWORD,
+                               IDC_LABEL1,        IDC_CREATED, IDC_HAS_NEXT_DUE};
+            std::map<int, QRect> at;
+            for (int nId : ids)
+                at[nId] = d.GetDlgItem(nId)->geometry();
+            const auto resized = [&d](QSize size)
+            {
+                d.resize(size);
+                return QTest::qWaitFor([&]
+                                       { return d.size() == size.expandedTo(d.minimumSize()); });
+            };
+
+            ASSERT_TRUE(resized(t + QSize(201, 120)));
+            EXPECT_EQ(d.GetDlgItem(IDC_ITEM_CATEGORY)->geometry(),
+                      at[IDC_ITEM_CATEGORY].adjusted(0, 0, 100, 0));
+            EXPECT_EQ(d.GetDlgItem(IDC_SUMMARY)->geometry(),
+                      at[IDC_SUMMARY].adjusted(0, 0, 100, 0));
+            EXPECT_EQ(d.GetDlgItem(IDC_VALUE1)->geometry(), at[IDC_VALUE1].adjusted(0, 0, 100, 0));
+            EXPECT_EQ(d.GetDlgItem(IDC_VALUE5)->geometry(), at[IDC_VALUE5].adjusted(0, 0, 100, 0));
+            EXPECT_EQ(d.GetDlgItem(IDC_DESCRIPTION)->geometry(),
+                      at[IDC_DESCRIPTION].adjusted(100, 0, 201, 120));
+            EXPECT_EQ(d.GetDlgItem(IDOK)->geometry(), at[IDOK].translated(201, 120));
+            EXPECT_EQ(d.GetDlgItem(IDCANCEL)->geometry(), at[IDCANCEL].translated(201, 120));
+            EXPECT_EQ(d.GetDlgItem(IDC_SHOW_PASSWORD)->geometry(),
+                      at[IDC_SHOW_PASSWORD].translated(0, 120));
+            for (int nId : {IDC_LABEL1, IDC_CREATED, IDC_HAS_NEXT_DUE})
+                EXPECT_EQ(d.GetDlgItem(nId)->geometry(), at[nId]) << nId;
+
+            // Back to, and below, the template size: every control where the template put it.
+            ASSERT_TRUE(resized(t - QSize(50, 50)));
+            EXPECT_EQ(d.size(), t);
+            for (int nId : ids)
+                EXPECT_EQ(d.GetDlgItem(nId)->geometry(), at[nId]) << nId;
+            Click(d, IDOK);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+}
+
+// Alt+Down and F4 open a date picker's calendar, where the arrow keys and Enter pick a day and
+// Escape leaves the date as it was; other modifiers open nothing.
+TEST_F(EditItemDlgTest, AltDownAndF4OpenTheCalendar)
+{
+    const auto cats = Categories({"Other"});
+    CEditItemDlg dlg(cats);
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            QDateTimeEdit* picker = e.m_dtCreated;
+            QWidget* popup = picker->calendarWidget()->window();
+            picker->setFocus();
+            ASSERT_EQ(picker->date(), QDate(2026, 3, 14));
+
+            for (Qt::KeyboardModifier mod : {Qt::NoModifier, Qt::ControlModifier})
+            {
+                QTest::keyClick(picker, Qt::Key_Down, mod);
+                QTest::keyClick(picker, Qt::Key_F4,
+                                mod == Qt::NoModifier ? Qt::ShiftModifier : mod);
+            }
+            EXPECT_FALSE(popup->isVisible());
+            picker->setDate(QDate(2026, 2, 14));
+
+            QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(popup->isVisible());
+            EXPECT_EQ(QApplication::activePopupWidget(), popup);
+            QTest::keyClick(picker->calendarWidget(), Qt::Key_Escape);
+            EXPECT_FALSE(popup->isVisible());
+            EXPECT_EQ(picker->date(), QDate(2026, 2, 14));
+
+            picker->setFocus();
+            QTest::keyClick(picker, Qt::Key_F4);
+            ASSERT_TRUE(popup->isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(popup->isVisible());
+            EXPECT_EQ(picker->date(), QDate(2026, 2, 15));
+            Click(e, IDOK);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(FormatDate(dlg.m_tCreated, "%Y-%m-%d %H:%M:%S"), "2026-02-15 09:26:53");
+}
+
+// OK with nothing changed leaves the item exactly as it was and the store unmodified, also
+// for an item the editor would give back in its own form (two fields, a label in small
+// letters, no category, line feeds); any real change is one.
+TEST_F(MainWindowTest, OkInTheItemEditorWithNothingChangedIsNoChange)
+{
+    ItemRecord item = MakeItem("", "bank", {{"password", "pw"}, {"Other", "a\nb"}});
+    item.m_strDescription = "one\ntwo\rthree";
+    WriteDataFile({item});
+    auto dlg = Open();
+    const ItemRecord before = dlg->GetStore().GetItem(0);
+    ClickRow(*dlg, 0);
+
+    m_host.Dialog([](CDialog& d) { Click(d, IDOK); });
+    dlg->OnEdit();
+    // A change taken back is none either.
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            d.Item<QLineEdit>(IDC_SUMMARY)->setText("other");
+            d.Item<QLineEdit>(IDC_SUMMARY)->setText("bank");
+            Click(d, IDOK);
+        });
+    dlg->OnEdit();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_FALSE(dlg->IsModified());
+    EXPECT_EQ(dlg->GetStore().GetItem(0), before);
+
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            d.Item<QLineEdit>(IDC_SUMMARY)->setText("bank 2");
+            Click(d, IDOK);
+        });
+    dlg->OnEdit();
+    EXPECT_TRUE(dlg->IsModified());
+    EXPECT_EQ(dlg->GetStore().GetItem(0).m_strSummary, "bank 2");
+    EXPECT_EQ(dlg->GetStore().GetItem(0).m_fields.size(), 5u);
+    m_host.Answer(IDNO);
+    dlg->close();
 }
