@@ -1,6 +1,7 @@
 // The manual on F1, the program's icon, and a second start that brings the window forward.
 #include "MainWindowFixture.h"
 
+#include "app/DesktopShortcut.h"
 #include "app/SingleInstance.h"
 #include "ui/QuillkeeperApp.h"
 #include "ui/Resources.h"
