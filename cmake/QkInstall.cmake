@@ -5,6 +5,8 @@
 #   share/applications/com.tarnwick.Quillkeeper.desktop     the menu entry
 #   share/icons/hicolor/NxN/apps/com.tarnwick.Quillkeeper.png
 #   share/metainfo/com.tarnwick.Quillkeeper.metainfo.xml    for software centres
+#   share/icons/hicolor/scalable/apps/com.tarnwick.Quillkeeper.svg
+#   share/quillkeeper/manual/index.html                      the manual, which Help opens
 #   share/man/man1/quillkeeper-cli.1
 #
 # The desktop entry, the icon and the metainfo share one name, QK_APP_ID.
@@ -25,11 +27,18 @@ if(TARGET Quillkeeper)
   install(FILES ${PROJECT_BINARY_DIR}/linux/${QK_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-  # The icon in every size, scaled from the one picture at build time.
+  # The icon in every size, drawn from the scalable picture at build time (scaled from the
+  # 64-pixel bitmap where Qt's SVG module is missing).
   add_executable(qk_scale_icon ${QK_LINUX_DIR}/ScaleIcon.cpp)
   target_link_libraries(qk_scale_icon PRIVATE Qt6::Gui)
-
-  set(QK_ICON_SOURCE ${PROJECT_SOURCE_DIR}/res/icons/Quillkeeper.png)
+  set(QK_ICON_SVG ${PROJECT_SOURCE_DIR}/res/icons/Quillkeeper.svg)
+  if(TARGET Qt6::Svg)
+    target_link_libraries(qk_scale_icon PRIVATE Qt6::Svg)
+    target_compile_definitions(qk_scale_icon PRIVATE QK_SCALE_SVG)
+    set(QK_ICON_SOURCE ${QK_ICON_SVG})
+  else()
+    set(QK_ICON_SOURCE ${PROJECT_SOURCE_DIR}/res/icons/Quillkeeper.png)
+  endif()
   set(QK_ICON_DIR ${PROJECT_BINARY_DIR}/hicolor)
   set(icon_files)
   foreach(size IN LISTS QK_ICON_SIZES)
@@ -44,6 +53,25 @@ if(TARGET Quillkeeper)
     COMMENT "Scaling the program icon to the hicolor sizes"
     VERBATIM)
   add_custom_target(qk_icons ALL DEPENDS ${icon_files})
+  install(FILES ${QK_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${QK_APP_ID}.svg)
+
+  # The manual: installed, and copied beside the program in the build folder, where Help finds
+  # it when the program runs from there.
+  file(GLOB qk_manual_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/manual/*)
+  install(FILES ${qk_manual_pages} DESTINATION ${QK_MANUAL_INSTALL_DIR})
+  set(qk_manual_copies)
+  foreach(page IN LISTS qk_manual_pages)
+    get_filename_component(name ${page} NAME)
+    list(APPEND qk_manual_copies ${PROJECT_BINARY_DIR}/manual/${name})
+    add_custom_command(
+      OUTPUT ${PROJECT_BINARY_DIR}/manual/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page} ${PROJECT_BINARY_DIR}/manual/${name}
+      DEPENDS ${page}
+      VERBATIM)
+  endforeach()
+  add_custom_target(qk_manual ALL DEPENDS ${qk_manual_copies})
+  add_dependencies(Quillkeeper qk_manual)
 endif()
 
 if(TARGET quillkeeper-cli)
@@ -81,5 +109,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The icon goes into the hicolor theme, which that package provides.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS hicolor-icon-theme)
+# Qt's SVG plugins draw the window's icon sharp at every size; without them it is the bitmap.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libqt6svg6)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

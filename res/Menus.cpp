@@ -65,7 +65,8 @@ std::map<int, MenuTemplate> BuildMenus()
                    Separator(),
                    Item(QT_TRANSLATE_NOOP("Menu", "Create &Shortcut..."), ID_WINDOW_SHORTCUT)}),
             Popup(QT_TRANSLATE_NOOP("Menu", "&Help"),
-                  {Item(QT_TRANSLATE_NOOP("Menu", "Online &Help..."), ID_HELP_ONLINE),
+                  {Item(QT_TRANSLATE_NOOP("Menu", "&Contents\tF1"), ID_HELP_CONTENTS),
+                   Item(QT_TRANSLATE_NOOP("Menu", "Online &Help..."), ID_HELP_ONLINE),
                    Item(QT_TRANSLATE_NOOP("Menu", "&About..."), ID_HELP_ABOUT)}),
         }};
     return m;

@@ -143,5 +143,6 @@ inline constexpr int ID_WINDOW_RIGHT_BOTTOM = 32790;
 inline constexpr int ID_WINDOW_LEFT_TOP = 32792;
 inline constexpr int ID_WINDOW_LEFT_BOTTOM = 32793;
 inline constexpr int ID_WINDOW_SHORTCUT = 32819;
+inline constexpr int ID_HELP_CONTENTS = 57667; // the manual installed with the program
 inline constexpr int ID_HELP_ONLINE = 32782;
 inline constexpr int ID_HELP_ABOUT = 32783;

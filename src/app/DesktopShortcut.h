@@ -9,8 +9,9 @@ inline constexpr char CreateShortcutQuestion[] =
 // Written into the shortcut file: not translated.
 inline constexpr char ShortcutDescription[] = "Quillkeeper - Tarnwick Software";
 inline constexpr char ShortcutFileName[] = "Quillkeeper.desktop";
-// The program's icon, embedded in the program.
+// The program's icon, embedded in the program: the 64-pixel bitmap and the scalable picture.
 inline constexpr char ProgramIconResource[] = ":/icons/Quillkeeper.png";
+inline constexpr char ProgramIconSvgResource[] = ":/icons/Quillkeeper.svg";
 
 // The user's desktop folder, or "" when there is none.
 QString GetDesktopFolderPath();

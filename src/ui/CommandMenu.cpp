@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -24,7 +25,14 @@ void AddEntries(QMenu* pMenu, const char* pszContext, const std::vector<MenuEntr
                        items, onCommand);
         else
         {
-            QAction* a = pMenu->addAction(TemplateText(pszContext, e.text));
+            // A key after a tab ("&Save\tCtrl+S") is the command's shortcut, which the menu
+            // then shows in the user's language.
+            const QString strText = TemplateText(pszContext, e.text);
+            const qsizetype nTab = strText.indexOf(QLatin1Char('\t'));
+            QAction* a = pMenu->addAction(nTab < 0 ? strText : strText.left(nTab));
+            if (nTab >= 0)
+                a->setShortcut(
+                    QKeySequence::fromString(strText.mid(nTab + 1), QKeySequence::PortableText));
             a->setData(e.id);
             a->setIconVisibleInMenu(true);
             const int nId = e.id;

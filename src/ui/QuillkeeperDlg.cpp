@@ -93,7 +93,7 @@ int WriteStore(const ItemStore& store, int fd)
 
 CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIALOG, pParent)
 {
-    m_hIcon = QIcon(QString::fromLatin1(ProgramIconResource));
+    m_hIcon = LoadProgramIcon();
     for (int nId : kPictureIds)
         m_pictures.push_back(LoadBitmapResource(nId));
 
@@ -227,6 +227,7 @@ void CQuillkeeperDlg::MapCommands()
     MapCommand(ID_WINDOW_LEFT_TOP, [this] { OnMoveToLeftTop(); });
     MapCommand(ID_WINDOW_LEFT_BOTTOM, [this] { OnMoveToLeftBottom(); });
     MapCommand(ID_WINDOW_SHORTCUT, [this] { OnCreateShortcut(); });
+    MapCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     MapCommand(ID_HELP_ONLINE, [this] { OnOnlineHelp(); });
     MapCommand(ID_HELP_ABOUT, [this] { OnAbout(); });
     MapCommand(ID_TOOLS_TEXT_ME, [this] { OnTextMe(); });

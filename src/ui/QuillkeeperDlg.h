@@ -152,6 +152,9 @@ public:
     void OnMoveToLeftBottom();
     void OnCreateShortcut();
     void OnAbout();
+    // Opens the manual installed with the program in the browser, or says where it was looked
+    // for.
+    void OnHelpContents();
     void OnOnlineHelp();
     // The address of the help page on the relay host, or empty when the setting names no
     // usable host.

@@ -1,4 +1,5 @@
-// The Window menu (moves and the desktop shortcut) and the Help menu (online help, about box).
+// The Window menu (moves and the desktop shortcut) and the Help menu (the manual, online help,
+// about box).
 #include "QuillkeeperDlg.h"
 
 #include "AboutDlg.h"
@@ -7,8 +8,10 @@
 #include "res/Resource.h"
 
 #include "app/DesktopShortcut.h"
+#include "app/Manual.h"
 #include "textme/MailRelay.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -79,6 +82,28 @@ QUrl CQuillkeeperDlg::GetHelpUrl() const
     if (!strHost.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         url.setScheme(QStringLiteral("http"));
     return url;
+}
+
+void CQuillkeeperDlg::OnHelpContents()
+{
+    const QString strIndex = FindManualIndex();
+    if (strIndex.isEmpty())
+    {
+        QStringList folders;
+        for (const QString& strFolder : ManualFolders())
+            folders << QDir::toNativeSeparators(strFolder);
+        QkMessageBox(this,
+                     tr("The manual was not found. It was looked for in:\n\n%1")
+                         .arg(folders.join(QLatin1Char('\n'))),
+                     MsgButtons::Ok);
+        return;
+    }
+    if (!ModalHost().OpenUrl(QUrl::fromLocalFile(strIndex)))
+        QkMessageBox(this,
+                     tr("The manual could not be opened in a web browser. Its first page "
+                        "is:\n\n%1")
+                         .arg(QDir::toNativeSeparators(strIndex)),
+                     MsgButtons::Ok);
 }
 
 void CQuillkeeperDlg::OnOnlineHelp()

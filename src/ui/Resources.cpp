@@ -18,12 +18,25 @@ static void InitBitmapResources()
     (void)bDone;
 }
 
+QIcon ProgramIconFrom(const QString& strScalable, const QString& strBitmap)
+{
+    // Without the SVG icon engine (or the picture) the icon holds nothing and is null.
+    QIcon scalable(strScalable);
+    return scalable.isNull() ? QIcon(strBitmap) : scalable;
+}
+
+QIcon LoadProgramIcon()
+{
+    return ProgramIconFrom(QString::fromLatin1(ProgramIconSvgResource),
+                           QString::fromLatin1(ProgramIconResource));
+}
+
 QPixmap LoadBitmapResource(int nId)
 {
     InitBitmapResources();
     // The program icon at the size of a dialog's icon.
     if (nId == IDR_MAINFRAME)
-        return QIcon(QString::fromLatin1(ProgramIconResource)).pixmap(32, 32);
+        return LoadProgramIcon().pixmap(32, 32);
     return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(nId));
 }
 

@@ -18,7 +18,7 @@ namespace
 class Holder
 {
 public:
-    Holder()
+    explicit Holder(const char* mode = nullptr)
     {
         int out[2];
         int in[2];
@@ -30,7 +30,7 @@ public:
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
             ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
-            ::execl(QK_LOCK_HOLDER, QK_LOCK_HOLDER, static_cast<char*>(nullptr));
+            ::execl(QK_LOCK_HOLDER, QK_LOCK_HOLDER, mode, static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(in[0]);
@@ -158,4 +158,71 @@ TEST(CSingleInstanceLock, NoSafePlaceMeansCarryOnWithoutALock)
     CSingleInstanceLock lock;
     EXPECT_EQ(lock.Acquire(), CSingleInstanceLock::Result::Unavailable);
     EXPECT_FALSE(QFileInfo::exists(env.Path("home/TarnwickSoftware_Quillkeeper_Mutex")));
+}
+
+// The companion socket: the running copy (a real process) answers a second start, which then
+// needs to say nothing; one that does not answer leaves the second start to say it is running.
+TEST(CActivationServer, TheRunningCopyAnswersASecondStartOfTheSameUser)
+{
+    UserEnvironment env;
+    const QString strSocket = env.Path("run/TarnwickSoftware_Quillkeeper_Activate");
+    auto secondStart = []
+    {
+        CSingleInstanceLock lock;
+        EXPECT_EQ(lock.Acquire(), CSingleInstanceLock::Result::AlreadyRunning);
+        return lock.SocketPath();
+    };
+
+    Holder running("listen");
+    ASSERT_EQ(running.Answer(), "held");
+    ASSERT_EQ(secondStart(), strSocket);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(strSocket).permissions() & others, QFileDevice::Permissions());
+
+    // The desktop's activation token goes along; one that could be anything else is dropped.
+    struct Case
+    {
+        QByteArray token;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"", "activated "},
+        {"kwin-4242_TIME7", "activated kwin-4242_TIME7"},
+        {"two words", "activated "},
+        {QByteArray(300, 'x'), "activated "},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(AskRunningInstanceToActivate(strSocket, c.token)) << c.token.constData();
+        EXPECT_EQ(running.Answer(), c.reported);
+    }
+
+    // Killed, it leaves its socket behind: nobody answers there, and the next holder of the
+    // lock listens in its place.
+    running.Kill(SIGKILL);
+    EXPECT_TRUE(QFileInfo::exists(strSocket));
+    EXPECT_FALSE(AskRunningInstanceToActivate(strSocket, {}));
+    Holder next("listen");
+    ASSERT_EQ(next.Answer(), "held");
+    EXPECT_TRUE(AskRunningInstanceToActivate(strSocket, {}));
+    EXPECT_EQ(next.Answer(), "activated ");
+    // Ended in order, it takes its socket away.
+    next.Finish();
+    EXPECT_FALSE(QFileInfo::exists(strSocket));
+}
+
+TEST(CActivationServer, NoAnswerFromAnOlderOrHungCopyIsAFailureInTime)
+{
+    UserEnvironment env;
+    const QString strSocket = env.Path("run/TarnwickSoftware_Quillkeeper_Activate");
+    {
+        Holder older; // holds the lock, listens on nothing
+        ASSERT_EQ(older.Answer(), "held");
+        EXPECT_FALSE(AskRunningInstanceToActivate(strSocket, {}));
+    }
+    Holder hung("hang");
+    ASSERT_EQ(hung.Answer(), "held");
+    // It takes the connection but never answers: the second start gives up at its deadline.
+    EXPECT_FALSE(AskRunningInstanceToActivate(strSocket, {}, 300));
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_install.sh CMAKE BUILD-FOLDER APP-ID "ICON-SIZES" PROGRAM...
 # Runs `cmake --install` into a fresh folder, then checks the programs, the desktop entry,
-# the icon sizes, the AppStream metainfo and the manual page that were installed.
+# the icon (scalable and every size), the manual, the AppStream metainfo and the manual page
+# that were installed.
 set -euo pipefail
 
 cmake=$1 build=$2 id=$3 sizes=$4
@@ -51,6 +52,26 @@ for size in $sizes; do
     || fail "${size}x${size} icon is ${width}x${height}"
   [ "$colour" -eq 6 ] || fail "${size}x${size} icon has no alpha channel (colour type $colour)"
 done
+
+# The scalable icon, under the entry's icon name.
+svg=$prefix/share/icons/hicolor/scalable/apps/$id.svg
+if [ -f "$svg" ]; then
+  grep -q '<svg ' "$svg" || fail "scalable/apps/$id.svg is not an SVG"
+else
+  fail "scalable/apps/$id.svg missing"
+fi
+
+# The window program's manual: where the program looks for it, and self-contained (no page
+# loads anything from elsewhere).
+if [[ " ${programs[*]} " == *" Quillkeeper "* ]]; then
+  manual=$prefix/share/quillkeeper/manual
+  if [ -f "$manual/index.html" ]; then
+    outside=$(grep -EnoH '(src|href)="(https?:)?//[^"]*"' "$manual"/*.html || true)
+    [ -z "$outside" ] || fail "the manual loads outside resources: $outside"
+  else
+    fail "share/quillkeeper/manual/index.html missing"
+  fi
+fi
 
 # The metainfo on its own, then with the desktop entry it launches.
 metainfo=$prefix/share/metainfo/$id.metainfo.xml

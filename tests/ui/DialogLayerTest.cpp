@@ -217,7 +217,13 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
             else if (a->menu())
                 walk(a->menu(), path + "/" + a->text());
             else
-                dump << QStringLiteral("%1/%2=%3").arg(path, a->text()).arg(a->data().toInt());
+            {
+                // A shortcut shows after a tab, as the menu template writes it.
+                QString text = a->text();
+                if (!a->shortcut().isEmpty())
+                    text += "\t" + a->shortcut().toString(QKeySequence::PortableText);
+                dump << QStringLiteral("%1/%2=%3").arg(path, text).arg(a->data().toInt());
+            }
         }
     };
     for (QAction* a : bar->actions())
@@ -256,6 +262,7 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
         "&Window/Move to &Left-Bottom=32793",
         "&Window/-",
         "&Window/Create &Shortcut...=32819",
+        "&Help/&Contents\tF1=57667",
         "&Help/Online &Help...=32782",
         "&Help/&About...=32783",
     };
