@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusBar>
@@ -89,32 +90,13 @@ void CQuillkeeperDlg::SetUpLayout()
     // The title carries the usual mark of unsaved changes.
     setWindowTitle(windowTitle() + QStringLiteral("[*]"));
 
-    struct Key
+    // The menu bar is a child of the window: the keys its commands show work from every
+    // control of the window, the menus closed.
+    for (QAction* pAction : m_menu.GetBar()->findChildren<QAction*>())
     {
-        int nCommand;
-        QKeySequence keys;
-    };
-    const Key keys[] = {
-        {ID_EDIT_ADD, QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {ID_EDIT_EDIT, QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {ID_EDIT_DELETE, QKeySequence(Qt::Key_Delete)},
-        {ID_EDIT_DUPLICATE, QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {ID_EDIT_COPY_PASSWORD, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {ID_EDIT_COPY_FIRST_VALUE, QKeySequence(Qt::CTRL | Qt::Key_B)},
-        {ID_EDIT_SELECT_ALL, QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {ID_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {ID_TOOLS_FIND, QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {ID_FILE_PRINT_SELECTED, QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {ID_APP_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},
-    };
-    for (const Key& k : keys)
-    {
-        if (QAction* pAction = m_menu.FindItem(k.nCommand))
+        if (!pAction->shortcut().isEmpty())
         {
-            pAction->setShortcut(k.keys);
             pAction->setShortcutContext(Qt::WindowShortcut);
-            // The menu bar is a child of the window: its actions' keys work from every
-            // control of the window.
             addAction(pAction);
         }
     }
