@@ -161,14 +161,14 @@ bool CQuillkeeperDlg::RunOtherOptions()
     }
 
     // Nothing there yet: the data comes along, or the new place starts empty.
-    int nEmptyFolder = IDEMPTYDATA;
+    int nNewFile = IDEMPTYDATA;
     if (!QFileInfo::exists(strNewPath))
     {
-        nEmptyFolder = AskForEmptyDataFolder(this, strNewFolder);
-        if (nEmptyFolder == IDCANCEL)
+        nNewFile = AskForEmptyDataFolder(this, strNewFolder);
+        if (nNewFile == IDCANCEL)
             return false;
     }
-    if (nEmptyFolder == IDCOPYDATA)
+    if (nNewFile == IDCOPYDATA)
     {
         // The store, unsaved changes and all, is saved there and goes on as that file's; the
         // old file keeps what it last had. A failed save has said why and moves nothing.
