@@ -39,12 +39,11 @@ enum class Probe
 // The one rule of both: the chosen folder when a folder is chosen and can be used, else the
 // program's folder when it can be written, else the per-user data folder. nOption becomes the
 // option in effect (0 after a fallback).
-QString ChooseDataFile(const AppSettings& settings, const QString& strProgramFolder,
+QString ChooseDataFile(int nChosenOption, const QString& strFolder, const QString& strProgramFolder,
                        const QString& strApplicationName, const QString& strFileName, Probe probe,
                        QString& strDataFolder, int& nOption)
 {
-    const QString strFolder = settings.GetDataLocationPath();
-    nOption = strFolder.isEmpty() ? 0 : settings.GetDataLocationOption();
+    nOption = strFolder.isEmpty() ? 0 : nChosenOption;
     if (nOption != 0)
     {
         const QString strCandidate = strFolder + QLatin1Char('/') + strFileName;
@@ -71,14 +70,33 @@ QString ChooseDataFile(const AppSettings& settings, const QString& strProgramFol
 
 QString ResolveDataFilePath(AppSettings& settings, QString& strDataFolder)
 {
+    int nOption = settings.GetDataLocationOption();
+    const QString strResult =
+        ProbeDataFilePath(nOption, settings.GetDataLocationPath(), strDataFolder);
+    settings.WriteDataLocationOption(nOption);
+    return strResult;
+}
+
+QString ProbeDataFilePath(int& nOption, const QString& strFolder, QString& strDataFolder)
+{
     const QString strProgram = ProgramPath();
     const qsizetype nSlash = strProgram.lastIndexOf(QLatin1Char('/'));
     const QString strProgramFolder = nSlash > 0 ? strProgram.left(nSlash) : QString();
-    int nOption = 0;
-    const QString strResult = ChooseDataFile(settings, strProgramFolder, ApplicationName(),
-                                             DataFileName(), Probe::Write, strDataFolder, nOption);
-    settings.WriteDataLocationOption(nOption);
-    return strResult;
+    return ChooseDataFile(nOption, strFolder, strProgramFolder, ApplicationName(), DataFileName(),
+                          Probe::Write, strDataFolder, nOption);
+}
+
+DataFolderUse CheckDataFolder(const QString& strFolder)
+{
+    const QFileInfo info(strFolder);
+    if (!info.exists())
+        return DataFolderUse::Missing;
+    if (!info.isDir())
+        return DataFolderUse::NotAFolder;
+    // access() asks the system, so a read-only mount or an ACL counts as it will at a save.
+    if (!IsWritableFolder(strFolder))
+        return DataFolderUse::NotWritable;
+    return DataFolderUse::Usable;
 }
 
 QString LocateDataFile(const AppSettings& settings, const QString& strProgramFolder,
@@ -86,7 +104,8 @@ QString LocateDataFile(const AppSettings& settings, const QString& strProgramFol
 {
     QString strDataFolder;
     int nOption = 0;
-    return ChooseDataFile(settings, strProgramFolder, strApplicationName,
+    return ChooseDataFile(settings.GetDataLocationOption(), settings.GetDataLocationPath(),
+                          strProgramFolder, strApplicationName,
                           strApplicationName + QStringLiteral(".dat"), Probe::Look, strDataFolder,
                           nOption);
 }

@@ -26,6 +26,49 @@ void ItemStore::PurgeDeleted()
     }
 }
 
+bool ItemStore::SavePurgingDeleted(QString* pstrError)
+{
+    const size_t nDeleted = static_cast<size_t>(std::count_if(m_items.begin(), m_items.end(),
+                                                              [](const ItemRecord& item)
+                                                              { return item.m_bDeleted != 0; }));
+    if (nDeleted == 0)
+        return Save(pstrError);
+    // The marked items step aside with their places while the others close up in order; no
+    // item is copied, and nothing below allocates once the room aside is made.
+    std::vector<std::pair<size_t, ItemRecord>> aside;
+    aside.reserve(nDeleted);
+    const size_t nTotal = m_items.size();
+    size_t nKept = 0;
+    for (size_t i = 0; i < nTotal; ++i)
+    {
+        if (m_items[i].m_bDeleted != 0)
+            aside.emplace_back(i, std::move(m_items[i]));
+        else if (nKept++ != i)
+            m_items[nKept - 1] = std::move(m_items[i]);
+    }
+    m_items.resize(nKept);
+    if (Save(pstrError))
+        return true;
+    // Back to their places, from the last one down, within the room the items had; below the
+    // first marked item the others never moved.
+    m_items.resize(nTotal);
+    size_t nFrom = nKept;
+    auto next = aside.rbegin();
+    for (size_t i = nTotal; i-- > 0 && next != aside.rend();)
+    {
+        if (next->first == i)
+            m_items[i] = std::move((next++)->second);
+        else
+            m_items[i] = std::move(m_items[--nFrom]);
+    }
+    return false;
+}
+
+bool ItemStore::IsReminderDue(const ItemRecord& item, Timestamp tThreshold)
+{
+    return item.m_bDeleted == 0 && item.m_bHasNextDue != 0 && item.m_tNextDue <= tThreshold;
+}
+
 void ItemStore::SetCategories(const QStringList& names)
 {
     m_categoryIndex = CategoryIndex{};

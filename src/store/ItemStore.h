@@ -128,6 +128,10 @@ public:
     void ReplaceItem(int nIndex, const ItemRecord& item) { m_items.at(CheckIndex(nIndex)) = item; }
     void RemoveItem(int nIndex);
     void PurgeDeleted();
+    // Saves the store without the items marked deleted, and drops them from the store only
+    // once the file is written: after a failed save every item is where it was, mark and
+    // all, so that it can still be undeleted. Save's rules and result otherwise.
+    bool SavePurgingDeleted(QString* pstrError = nullptr);
 
     int GetCategoryCount() const { return static_cast<int>(m_categories.size()); }
     const QString& GetCategory(int nIndex) const { return m_categories.at(CheckIndex(nIndex)); }
@@ -159,6 +163,10 @@ public:
         Deleted,
     };
     DueState GetDueState(const ItemRecord& item, Timestamp tThreshold) const;
+    // Whether an item's next due date calls for a reminder: not marked deleted, with a next
+    // due date up to tThreshold, whatever its category (a category renamed or removed must
+    // not silence the reminder).
+    static bool IsReminderDue(const ItemRecord& item, Timestamp tThreshold);
     // The index of the first category of that name (case-sensitive), or -1.
     int FindCategory(const QString& strName) const;
 

@@ -22,3 +22,21 @@ void CEditCategoryDlg::DoDataExchange(CDataExchange& dx)
     for (int k = 0; k < kNameCount; ++k)
         DDX_Text(dx, kNameBoxes[k], *Names(k));
 }
+
+std::vector<CategoryChange> CategoryChanges(const QStringList& shown, const QStringList& typed)
+{
+    std::vector<CategoryChange> changes;
+    QStringList handled;
+    for (qsizetype k = 0; k < shown.size() && k < typed.size(); ++k)
+    {
+        const QString& strOld = shown[k];
+        if (strOld.isEmpty() || typed[k] == strOld || handled.contains(strOld))
+            continue;
+        // A name cleared here but typed in another box has only moved.
+        if (typed[k].isEmpty() && typed.contains(strOld))
+            continue;
+        handled << strOld;
+        changes.push_back({strOld, typed[k]});
+    }
+    return changes;
+}

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "res/Resource.h"
+
 #include <QCoreApplication>
 
 QString MessageBoxCaption()
@@ -18,4 +20,46 @@ int QkMessageBox(QWidget* pParent, const QString& strText, MsgButtons buttons, M
         icon = buttons == MsgButtons::YesNo ? MsgIcon::Question : MsgIcon::Warning;
     request.icon = icon;
     return ModalHost().ShowMessageBox(request);
+}
+
+int QkChoiceBox(QWidget* pParent, const QString& strText, std::vector<MsgChoice> choices,
+                int nDefault, MsgIcon icon)
+{
+    MessageBoxRequest request;
+    request.pParent = pParent;
+    request.strCaption = MessageBoxCaption();
+    request.strText = strText;
+    request.buttons = MsgButtons::OkCancel;
+    request.icon = icon;
+    request.choices = std::move(choices);
+    request.nDefaultChoice = nDefault;
+    return ModalHost().ShowMessageBox(request);
+}
+
+int AskToSaveChanges(QWidget* pParent)
+{
+    return QkChoiceBox(
+        pParent,
+        QCoreApplication::translate("CQuillkeeperDlg", "Would you like to save the changes?"),
+        {{QCoreApplication::translate("CQuillkeeperDlg", "&Save"), IDSAVE, MsgChoice::Role::Accept},
+         {QCoreApplication::translate("CQuillkeeperDlg", "Do&n't Save"), IDDONTSAVE,
+          MsgChoice::Role::Destructive},
+         {QCoreApplication::translate("CQuillkeeperDlg", "Cancel"), IDCANCEL,
+          MsgChoice::Role::Reject}},
+        0);
+}
+
+int AskForEmptyDataFolder(QWidget* pParent, const QString& strFolder)
+{
+    return QkChoiceBox(
+        pParent,
+        QCoreApplication::translate("CQuillkeeperDlg", "There is no data file in %1.")
+            .arg(strFolder),
+        {{QCoreApplication::translate("CQuillkeeperDlg", "&Copy my data there"), IDCOPYDATA,
+          MsgChoice::Role::Accept},
+         {QCoreApplication::translate("CQuillkeeperDlg", "&Start with an empty data file"),
+          IDEMPTYDATA, MsgChoice::Role::Accept},
+         {QCoreApplication::translate("CQuillkeeperDlg", "Cancel"), IDCANCEL,
+          MsgChoice::Role::Reject}},
+        0);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 // Shows a message box with the application name as caption. A box with OK or OK and Cancel
@@ -11,6 +13,26 @@ class QWidget;
 // Returns IDOK, IDCANCEL, IDYES or IDNO. A null parent gives a box without owner.
 int QkMessageBox(QWidget* pParent, const QString& strText, MsgButtons buttons = MsgButtons::Ok,
                  MsgIcon icon = MsgIcon::None);
+
+// A box whose buttons name their answers, in the given order, the one at nDefault the
+// default. Returns the chosen one's nResult; Esc and the box's close button choose the one of
+// the Reject role.
+int QkChoiceBox(QWidget* pParent, const QString& strText, std::vector<MsgChoice> choices,
+                int nDefault, MsgIcon icon = MsgIcon::Question);
+
+// What the boxes of choices below return, besides IDCANCEL.
+inline constexpr int IDSAVE = 20;
+inline constexpr int IDDONTSAVE = 21;
+inline constexpr int IDCOPYDATA = 22;
+inline constexpr int IDEMPTYDATA = 23;
+
+// "Would you like to save the changes?" with "&Save" (the default), "Do&n't Save" and
+// "Cancel": IDSAVE, IDDONTSAVE or IDCANCEL (also Esc and the close button).
+int AskToSaveChanges(QWidget* pParent);
+
+// "There is no data file in <folder>." with "&Copy my data there" (the default), "&Start with
+// an empty data file" and "Cancel": IDCOPYDATA, IDEMPTYDATA or IDCANCEL.
+int AskForEmptyDataFolder(QWidget* pParent, const QString& strFolder);
 
 // The caption of every message box: the program file's name without extension.
 QString MessageBoxCaption();

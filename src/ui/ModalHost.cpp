@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextDocument>
 
 namespace
@@ -67,6 +68,36 @@ int CRealModalHost::ShowMessageBox(const MessageBoxRequest& request)
     case MsgIcon::Error:
         box.setIcon(QMessageBox::Critical);
         break;
+    }
+    if (!request.choices.empty())
+    {
+        std::vector<QPushButton*> buttons;
+        int nEscape = request.choices.front().nResult;
+        for (const MsgChoice& choice : request.choices)
+        {
+            QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+            if (choice.role == MsgChoice::Role::Destructive)
+                role = QMessageBox::DestructiveRole;
+            else if (choice.role == MsgChoice::Role::Reject)
+                role = QMessageBox::RejectRole;
+            QPushButton* pButton = box.addButton(choice.strText, role);
+            buttons.push_back(pButton);
+            if (choice.role == MsgChoice::Role::Reject)
+            {
+                box.setEscapeButton(pButton);
+                nEscape = choice.nResult;
+            }
+        }
+        if (request.nDefaultChoice >= 0 &&
+            request.nDefaultChoice < static_cast<int>(request.choices.size()))
+            box.setDefaultButton(buttons[static_cast<size_t>(request.nDefaultChoice)]);
+        box.exec();
+        for (size_t k = 0; k < buttons.size(); ++k)
+        {
+            if (box.clickedButton() == buttons[k])
+                return request.choices[k].nResult;
+        }
+        return nEscape;
     }
     switch (request.buttons)
     {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <vector>
+
 class CDialog;
 class QTextDocument;
 class QWidget;
@@ -23,6 +25,20 @@ enum class MsgIcon
     Error,
 };
 
+// A button of a box that names its own answers.
+struct MsgChoice
+{
+    enum class Role
+    {
+        Accept,      // does what was asked
+        Destructive, // goes on without it
+        Reject,      // goes back: also Esc and the box's close button
+    };
+    QString strText; // with its mnemonic
+    int nResult = 0; // what ShowMessageBox returns for it
+    Role role = Role::Accept;
+};
+
 struct MessageBoxRequest
 {
     QWidget* pParent = nullptr;
@@ -30,6 +46,10 @@ struct MessageBoxRequest
     QString strText;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None; // already resolved: never None for OK/OK+Cancel/Yes+No
+    // When not empty, these buttons in this order instead of `buttons`; the one at
+    // nDefaultChoice is the default, and closing the box answers the Reject one.
+    std::vector<MsgChoice> choices;
+    int nDefaultChoice = 0;
 };
 
 struct FileDialogRequest
@@ -51,7 +71,7 @@ public:
 
     // Builds and initialises the dialog, runs it and returns the id it ended with.
     virtual int RunDialog(CDialog& dlg) = 0;
-    // Returns IDOK, IDCANCEL, IDYES or IDNO.
+    // Returns IDOK, IDCANCEL, IDYES or IDNO; for a box of choices, the chosen one's nResult.
     virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
     // The chosen folder, or empty when cancelled.
     virtual QString PickFolder(const FileDialogRequest& request) = 0;

@@ -358,9 +358,9 @@ bool CQuillkeeperDlg::SaveStore()
         QkMessageBox(this, tr("%1\n\nThe changes were not saved.").arg(m_strUnreadable));
         return false;
     }
-    m_preview.ChangeItems()->PurgeDeleted();
     QString strError;
-    if (m_pStore->Save(&strError))
+    // The items marked deleted go for good only once the file without them is written.
+    if (m_preview.ChangeItems()->SavePurgingDeleted(&strError))
     {
         MarkSaved();
         return true;
@@ -559,13 +559,17 @@ void CQuillkeeperDlg::OnCancel()
 {
     if (IsModified())
     {
-        if (QkMessageBox(this, tr("Would you like to save the changes?"), MsgButtons::OkCancel,
-                         MsgIcon::Question) == IDOK &&
-            !SaveStore())
+        switch (AskToSaveChanges(this))
         {
-            // Nothing is lost by closing: the window stays with the changes.
-            RefreshItemList();
-            return;
+        case IDSAVE:
+            // A save that fails has said why: the window stays with the changes.
+            if (!SaveStore())
+                return;
+            break;
+        case IDDONTSAVE:
+            break;
+        default:
+            return; // Cancel goes back to the window as it was
         }
     }
     StoreWindowPosition();

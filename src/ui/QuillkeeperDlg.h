@@ -51,9 +51,9 @@ public:
     void MarkModified();
     void MarkSaved();
     bool IsModified() const;
-    // Purges the items marked deleted and writes the file. False, after telling the user why,
-    // when the file could not be written, or may not be (a data file that cannot be read);
-    // Save and Revert then stay enabled.
+    // Writes the file without the items marked deleted, then drops them. False, after telling
+    // the user why, when the file could not be written, or may not be (a data file that cannot
+    // be read); Save and Revert then stay enabled, and every item stays, marks and all.
     bool SaveStore();
     void OnSave();
     void OnRevert();

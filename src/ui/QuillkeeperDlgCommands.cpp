@@ -14,6 +14,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace
 {
 const char* const kFoundEntry = QT_TRANSLATE_NOOP("CQuillkeeperDlg", "(Found Items)");
@@ -98,7 +100,8 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     for (const ItemRecord& item : m_pStore->m_items)
     {
-        if (m_pStore->GetDueState(item, tThreshold) == ItemStore::DueState::DueSoon)
+        // Also an item whose category is no longer listed: a name must not silence it.
+        if (ItemStore::IsReminderDue(item, tThreshold))
         {
             if (nCount < kMaxListed)
                 strText += QStringLiteral("  - ") + item.m_strSummary + QLatin1Char('\n');
@@ -153,15 +156,75 @@ void CQuillkeeperDlg::OnFind()
 
 void CQuillkeeperDlg::OnEditCategory()
 {
-    CEditCategoryDlg dlg(this);
-    for (int k = 0; k < CEditCategoryDlg::kNameCount && k < m_pStore->GetCategoryCount(); ++k)
-        *dlg.Names(k) = m_pStore->GetCategory(k);
-    if (dlg.DoModal() != IDOK)
-        return;
-    QStringList names;
+    QStringList shown;
     for (int k = 0; k < CEditCategoryDlg::kNameCount; ++k)
-        names << *dlg.Names(k); // empty boxes are left out by SetCategories
-    m_pStore->SetCategories(names);
+        shown << (k < m_pStore->GetCategoryCount() ? m_pStore->GetCategory(k) : QString());
+    QStringList typed = shown;
+    std::vector<CategoryChange> moves; // the renames whose items go along
+    for (bool bAsked = false; !bAsked;)
+    {
+        CEditCategoryDlg dlg(this);
+        for (int k = 0; k < CEditCategoryDlg::kNameCount; ++k)
+            *dlg.Names(k) = typed[k];
+        if (dlg.DoModal() != IDOK)
+            return;
+        for (int k = 0; k < CEditCategoryDlg::kNameCount; ++k)
+            typed[k] = *dlg.Names(k);
+
+        // Items belong to a category by its name: a renamed one takes them along when the
+        // user agrees, and a removed one asks before leaving them without one. No goes back
+        // to the names as typed.
+        bAsked = true;
+        moves.clear();
+        for (const CategoryChange& change : CategoryChanges(shown, typed))
+        {
+            const auto nItems = std::count_if(m_pStore->m_items.begin(), m_pStore->m_items.end(),
+                                              [&](const ItemRecord& item)
+                                              { return item.m_strCategory == change.strOld; });
+            if (nItems == 0)
+                continue;
+            if (change.strNew.isEmpty())
+            {
+                const QString strText =
+                    nItems == 1
+                        ? tr("1 item uses \"%1\". Leave it without a category?").arg(change.strOld)
+                        : tr("%1 items use \"%2\". Leave them without a category?")
+                              .arg(nItems)
+                              .arg(change.strOld);
+                if (QkMessageBox(this, strText, MsgButtons::YesNo, MsgIcon::Question) != IDYES)
+                {
+                    bAsked = false;
+                    break;
+                }
+                continue;
+            }
+            const QString strText =
+                nItems == 1
+                    ? tr("Move the 1 item of \"%1\" to \"%2\"?").arg(change.strOld, change.strNew)
+                    : tr("Move the %1 items of \"%2\" to \"%3\"?")
+                          .arg(nItems)
+                          .arg(change.strOld, change.strNew);
+            if (QkMessageBox(this, strText, MsgButtons::YesNo, MsgIcon::Question) == IDYES)
+                moves.push_back(change);
+        }
+    }
+
+    if (!moves.empty())
+    {
+        const auto change = m_preview.ChangeItems();
+        for (ItemRecord& item : change->m_items)
+        {
+            for (const CategoryChange& move : moves)
+            {
+                if (item.m_strCategory == move.strOld)
+                {
+                    item.m_strCategory = move.strNew;
+                    break;
+                }
+            }
+        }
+    }
+    m_pStore->SetCategories(typed); // empty boxes are left out
     MarkModified();
     FillCategoryCombo();
     FillItemList();

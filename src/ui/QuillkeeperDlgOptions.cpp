@@ -108,34 +108,103 @@ bool CQuillkeeperDlg::RunOtherOptions()
     if (dlg.DoModal() != IDOK)
         return false;
 
-    // No page of the current store is left in its folder, whatever follows.
-    BlankPreview();
-    m_preview.RemovePage(GetPreviewPath());
+    // A chosen folder that cannot hold the data file is named, and nothing changes.
+    if (dlg.m_nDataLocation != 0 && !dlg.m_strDataPath.isEmpty())
+    {
+        QString strWhy;
+        switch (CheckDataFolder(dlg.m_strDataPath))
+        {
+        case DataFolderUse::Usable:
+            break;
+        case DataFolderUse::Missing:
+            strWhy = tr("The folder \"%1\" does not exist.");
+            break;
+        case DataFolderUse::NotAFolder:
+            strWhy = tr("\"%1\" is not a folder.");
+            break;
+        case DataFolderUse::NotWritable:
+            strWhy = tr("Quillkeeper may not write in the folder \"%1\".");
+            break;
+        }
+        if (!strWhy.isEmpty())
+        {
+            QkMessageBox(this, strWhy.arg(dlg.m_strDataPath) + QStringLiteral("\n\n") +
+                                   tr("The data location was not changed."));
+            return false;
+        }
+    }
 
-    const int nOldLocation = m_settings.GetDataLocationOption();
-    const QString strOldPath = m_settings.GetDataLocationPath();
-    const int bOldStartup = m_settings.GetStartup();
-    StoreOtherOptions(m_settings, dlg.m_nDataLocation, dlg.m_strDataPath, dlg.m_bStartup);
-
+    // Where the data file would be, found without storing anything: every question below may
+    // still go back.
+    int nOption = dlg.m_nDataLocation;
     QString strNewFolder;
-    const QString strNewPath = ResolveDataFilePath(m_settings, strNewFolder);
+    const QString strNewPath = ProbeDataFilePath(nOption, dlg.m_strDataPath, strNewFolder);
+    auto storeSettings = [&]
+    {
+        StoreOtherOptions(m_settings, dlg.m_nDataLocation, dlg.m_strDataPath, dlg.m_bStartup);
+        m_settings.WriteDataLocationOption(nOption); // the option in effect
+    };
+    // No page of the current store is left in its folder once the settings are taken.
+    auto leavePage = [this]
+    {
+        BlankPreview();
+        m_preview.RemovePage(GetPreviewPath());
+    };
+
     // The same file, however it is reached: keep the store and its changes. Names differing
     // only in case are different files here.
     if (ResolvedPath(strNewPath) == ResolvedPath(m_pStore->GetFilePath()))
-        return false;
-
-    if (IsModified() &&
-        QkMessageBox(this, tr("Would you like to save the changes?"), MsgButtons::OkCancel,
-                     MsgIcon::Question) == IDOK &&
-        !SaveStore())
     {
-        // The failed save has said why. Switching now would lose the changes it could not
-        // write: stay with this store and put the settings back.
-        StoreOtherOptions(m_settings, nOldLocation, strOldPath, bOldStartup);
-        RefreshItemList(); // the failed save still purged the items marked deleted
+        leavePage();
+        storeSettings();
         return false;
     }
 
+    // Nothing there yet: the data comes along, or the new place starts empty.
+    int nNewFile = IDEMPTYDATA;
+    if (!QFileInfo::exists(strNewPath))
+    {
+        nNewFile = AskForEmptyDataFolder(this, strNewFolder);
+        if (nNewFile == IDCANCEL)
+            return false;
+    }
+    if (nNewFile == IDCOPYDATA)
+    {
+        // The store, unsaved changes and all, is saved there and goes on as that file's; the
+        // old file keeps what it last had. A failed save has said why and moves nothing.
+        const QString strOldPath = m_pStore->GetFilePath();
+        m_pStore->m_strFilePath = strNewPath;
+        if (!SaveStore())
+        {
+            m_pStore->m_strFilePath = strOldPath;
+            return false;
+        }
+        leavePage();
+        m_pListModel->Clear(); // the saved store has no items marked deleted left
+        storeSettings();
+        DataFolder = strNewFolder;
+        return true;
+    }
+
+    if (IsModified())
+    {
+        switch (AskToSaveChanges(this))
+        {
+        case IDSAVE:
+            // A save that failed has said why: switching now would lose what it could not
+            // write, so nothing changes.
+            if (!SaveStore())
+                return false;
+            break;
+        case IDDONTSAVE:
+            break;
+        default:
+            return false; // Cancel: no switch, nothing changed
+        }
+    }
+
+    leavePage();
+    storeSettings();
     // No row may go on naming an item of the store that goes.
     m_pListModel->Clear();
     OpenStore(strNewPath, this);

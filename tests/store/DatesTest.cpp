@@ -75,6 +75,13 @@ TEST(Dates, DueStateAndCategoryRules)
     deleted.m_bDeleted = 1;
     EXPECT_EQ(store.GetDueState(deleted, tThreshold), State::Deleted); // deleted wins over due
 
+    // The reminder goes by the date alone: an unknown category does not silence it.
+    EXPECT_TRUE(ItemStore::IsReminderDue(Due("Missing", past), tThreshold));
+    EXPECT_TRUE(ItemStore::IsReminderDue(Due("Two", past), tThreshold));
+    EXPECT_FALSE(ItemStore::IsReminderDue(Due("Missing", past, 0), tThreshold));
+    EXPECT_FALSE(ItemStore::IsReminderDue(Due("Missing", Local(2030, 1, 1)), tThreshold));
+    EXPECT_FALSE(ItemStore::IsReminderDue(deleted, tThreshold));
+
     EXPECT_EQ(store.FindCategory("Zero"), 0);
     EXPECT_EQ(store.FindCategory("One"), 1); // the first of two "One"
     EXPECT_EQ(store.FindCategory("two"), -1);

@@ -139,3 +139,43 @@ TEST(SaveFailure, AFailedSaveLeavesNothingBehindAndTheNextSaveWorks)
         ASSERT_TRUE(previous.Save());
     }
 }
+
+// The items marked deleted leave the store only with a save that wrote the file: after a
+// failed one every item is back in its place, mark and all.
+TEST(SaveFailure, AFailedSaveKeepsTheItemsMarkedDeletedInTheirPlaces)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.dat"));
+    ItemStore store = LargeStore(path);
+    ASSERT_TRUE(store.Save());
+    // Marked: the first, a run in the middle, one in the second thread's block, the last.
+    for (size_t i : {size_t(0), size_t(17), size_t(18), size_t(19), size_t(8200), size_t(8999)})
+        store.m_items[i].m_bDeleted = 1;
+    const std::vector<ItemRecord> before = store.m_items;
+    const QByteArray file = ReadAll(path);
+
+    // A read-only data file is not replaced, by root either.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    QString error;
+    EXPECT_FALSE(store.SavePurgingDeleted(&error));
+    EXPECT_EQ(error, QStringLiteral("Access to %1 was denied.").arg(path));
+    EXPECT_TRUE(store.m_items == before);
+    EXPECT_EQ(ReadAll(path), file);
+
+    // A write that fails part way, too.
+    {
+        DisarmFault disarm;
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        datafile::SetWriteFaultForTesting({WriteFault::Kind::WriteError, 2, ENOSPC});
+        EXPECT_FALSE(store.SavePurgingDeleted());
+        EXPECT_TRUE(store.m_items == before);
+    }
+
+    ASSERT_TRUE(store.SavePurgingDeleted(&error));
+    ASSERT_EQ(store.GetItemCount(), 9000 - 6);
+    EXPECT_EQ(store.GetItem(0).m_strSummary, QStringLiteral("summary 1"));
+    EXPECT_EQ(store.GetItem(16).m_strSummary, QStringLiteral("summary 20"));
+    ItemStore saved(path);
+    ASSERT_TRUE(saved.Load());
+    EXPECT_TRUE(saved.m_items == store.m_items);
+}

@@ -124,6 +124,6 @@ TEST_F(MainWindowTest, AFailingCommandLeavesTheWindowOpenWithItsChangesMarked)
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(dlg->IsModified());
 
-    m_host.Answer(IDCANCEL); // no save on the way out
+    m_host.Answer(IDDONTSAVE); // no save on the way out
     dlg->close();
 }

@@ -109,10 +109,10 @@ TEST_F(MainWindowTest, AReadOnlyDataFileIsNotReplaced)
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 
     // Closing asks to save, fails the same way and keeps the window.
-    m_host.Answer(IDOK).Answer(IDOK);
+    m_host.Answer(IDSAVE).Answer(IDOK);
     dlg->close();
     EXPECT_FALSE(dlg->HasEnded());
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
     EXPECT_TRUE(dlg->HasEnded());
 }

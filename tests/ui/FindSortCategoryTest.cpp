@@ -238,7 +238,22 @@ TEST_F(MainWindowTest, TheCategoryEditorReplacesTheNamesAndLeavesTheItems)
             d.Item<QLineEdit>(IDC_NAME8)->setText(" Spaced ");
             Click(d, IDOK);
         });
+    // The card would be left without a category: asked first; No goes back to the names as
+    // typed, Yes leaves it.
+    m_host.Answer(IDNO);
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            EXPECT_TRUE(d.Item<QLineEdit>(IDC_NAME3)->text().isEmpty());
+            EXPECT_EQ(d.Item<QLineEdit>(IDC_NAME8)->text(), " Spaced ");
+            Click(d, IDOK);
+        });
+    m_host.Answer(IDYES);
     dlg->GetMenu().FindItem(ID_EDIT_CATEGORY)->trigger();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_EQ(m_host.MessageTexts().back(),
+              "1 item uses \"Credit Card\". Leave it without a category?");
+    EXPECT_EQ(m_host.AskedSoFar().back().box.buttons, MsgButtons::YesNo);
     EXPECT_EQ(SelectorEntries(*dlg),
               QStringList({"All", "- Username & Password", "- Periodical Chores", "- Reminder",
                            "- Other", "-  Spaced ", "(Deleted Items)"}));
@@ -247,6 +262,60 @@ TEST_F(MainWindowTest, TheCategoryEditorReplacesTheNamesAndLeavesTheItems)
     EXPECT_EQ(Rows(*dlg), QStringList({"Credit Card|card|0", "Reminder|call|2", "Other|misc|3"}));
     EXPECT_EQ(dlg->GetSelectedRows(), std::vector<int>{0});
     EXPECT_TRUE(dlg->IsModified());
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
+    dlg->close();
+}
+
+TEST_F(MainWindowTest, ARenamedCategoryTakesItsItemsAlongWhenAsked)
+{
+    ItemRecord due = MakeItem("Periodical Chores", "water the plants");
+    due.m_bHasNextDue = 1;
+    due.m_tNextDue = kNow - 15 * 86400; // 15 days overdue
+    ItemRecord marked = MakeItem("Periodical Chores", "old chore");
+    WriteDataFile({due, MakeItem("Reminder", "call"), MakeItem("Periodical Chores", "bins"), marked,
+                   MakeItem("Other", "misc")});
+    m_host.Answer(IDOK); // the overdue item, at start
+    auto dlg = Open();
+    ClickRow(*dlg, 3);
+    dlg->OnDelete(); // marked deleted: it moves too
+
+    // Box 2 renamed, box 4 and box 5 shifted by one ("Reminder" -> "Other" -> "Misc"): each
+    // box's items follow its name, the ones said No to stay behind.
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            d.Item<QLineEdit>(IDC_NAME2)->setText("Chores");
+            d.Item<QLineEdit>(IDC_NAME4)->setText("Other");
+            d.Item<QLineEdit>(IDC_NAME5)->setText("Misc");
+            Click(d, IDOK);
+        });
+    m_host.Answer(IDYES).Answer(IDNO).Answer(IDYES);
+    dlg->OnEditCategory();
+    EXPECT_TRUE(m_host.ScriptDone());
+    const std::vector<QString> texts = m_host.MessageTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], "Move the 3 items of \"Periodical Chores\" to \"Chores\"?");
+    EXPECT_EQ(texts[2], "Move the 1 item of \"Reminder\" to \"Other\"?");
+    EXPECT_EQ(texts[3], "Move the 1 item of \"Other\" to \"Misc\"?");
+    EXPECT_EQ(m_host.AskedSoFar().back().box.buttons, MsgButtons::YesNo); // Yes the default
+    EXPECT_EQ(Rows(*dlg), QStringList({"Chores|water the plants|9", "Reminder|call|0",
+                                       "Chores|bins|1", "Chores|old chore|8", "Misc|misc|4"}));
+    EXPECT_TRUE(dlg->IsModified());
+    ChooseView(*dlg, 2); // "- Chores"
+    EXPECT_EQ(Rows(*dlg).size(), 3);
+
+    // A name only moved to another box, or typed unchanged, asks nothing.
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            d.Item<QLineEdit>(IDC_NAME2)->clear();
+            d.Item<QLineEdit>(IDC_NAME8)->setText("Chores");
+            Click(d, IDOK);
+        });
+    dlg->OnEditCategory();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_EQ(m_host.MessageTexts().size(), 4u);
+    EXPECT_EQ(dlg->GetStore().GetItem(0).m_strCategory, "Chores");
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }

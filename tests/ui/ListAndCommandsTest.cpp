@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, EachViewListsItsItemsWithTheirImages)
     EXPECT_EQ(SelectorEntries(*dlg), QStringList({"All", "- %s %d", "(Deleted Items)"}));
     ChooseView(*dlg, 1);
     EXPECT_EQ(Rows(*dlg), QStringList({"%s %d|percent|0"}));
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, TheDeleteLabelFollowsTheFirstSelectedRowAndOnlyItIsMarked
         EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
     EXPECT_EQ(dlg->GetPreviewWriteCount(), nWrites);
     EXPECT_EQ(dlg->GetPreviewAddress(), page);
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, AddSelectsTheNewRowOnlyWhereTheViewShowsIt)
     m_host.Dialog([](CDialog& d) { Click(d, IDCANCEL); });
     dlg->OnAdd();
     EXPECT_EQ(dlg->GetStore().GetItemCount(), 8);
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, EditKeepsTheRowInPlaceAndTheDeletedMark)
     dlg->OnEdit();
     EXPECT_EQ(dlg->GetStore().GetItem(4).m_bDeleted, 1);
     EXPECT_EQ(Rows(*dlg)[1], "Reminder|dentist|8");
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 
@@ -210,6 +210,16 @@ TEST_F(MainWindowTest, TheNextDueCheckListsDueItemsAndIsQuietAtStartWhenNoneAre)
     dlg->GetMenu().FindItem(ID_TOOLS_CHECK_NEXT_DUE)->trigger();
     EXPECT_EQ(m_host.AskedSoFar().back().box.strText, "No next due is coming soon :)");
     EXPECT_EQ(m_host.AskedSoFar().back().box.icon, MsgIcon::Information);
+    dlg->close();
+    dlg.reset();
+
+    // An item whose category is no longer listed still has its reminder.
+    items[1].m_bHasNextDue = 1; // "Gone|orphan"
+    items[1].m_tNextDue = kNow - 15 * 86400;
+    WriteDataFile(items);
+    m_host.Answer(IDOK);
+    dlg = Open();
+    EXPECT_EQ(m_host.MessageTexts().back(), "Next Due is coming:\n\n  - orphan\n");
     dlg->close();
 }
 

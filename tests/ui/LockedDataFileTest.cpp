@@ -502,7 +502,7 @@ TEST_F(MainWindowTest, NoRoomForTheKeyDerivationIsSaidAsSuch)
     dlg->OnSave();
     EXPECT_EQ(ReadAll(DataPath()), file);
     EXPECT_FALSE(QFile::exists(DataPath() + ".damaged"));
-    m_host.Answer(IDCANCEL); // the save question at close
+    m_host.Answer(IDDONTSAVE); // the save question at close
     dlg->close();
 }
 #endif

@@ -4,6 +4,7 @@
 
 #include "res/Resource.h"
 #include "ui/EditItemDlg.h"
+#include "ui/MessageBox.h"
 #include "ui/QuillkeeperDlg.h"
 
 #include "app/AppInfo.h"

@@ -2,6 +2,7 @@
 
 #include "app/DesktopShortcut.h"
 #include "app/SingleInstance.h"
+#include "ui/MessageBox.h"
 #include "ui/QuillkeeperApp.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -131,27 +133,82 @@ TEST_F(MainWindowTest, KeysOfTheWindowEditAndDeleteWhateverHasTheFocusAndEscDoes
     QTest::keyClick(add, Qt::Key_Delete);
     EXPECT_EQ(dlg->GetStore().GetItem(0).m_bDeleted, 0);
 
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 
-TEST_F(MainWindowTest, ClosingWithChangesAsksAndSavesOrDropsThem)
+TEST_F(MainWindowTest, ClosingWithChangesAsksToSaveDropOrGoBack)
 {
-    for (int nAnswer : {IDOK, IDCANCEL})
+    struct Case
+    {
+        const char* name;
+        int nAnswer;
+        bool bEnded;
+        size_t nSaved; // items in the file afterwards
+    };
+    const Case cases[] = {
+        {"Save", IDSAVE, true, 2},
+        {"Don't Save", IDDONTSAVE, true, 1},
+        {"Cancel (also Esc and the close button)", IDCANCEL, false, 1},
+    };
+    for (const Case& c : cases)
     {
         WriteDataFile({MakeItem("Reminder", "kept")});
         auto dlg = Open();
         dlg->OnDuplicate();
         ASSERT_TRUE(dlg->IsModified());
-        m_host.Answer(nAnswer);
+        m_host.Answer(c.nAnswer);
         dlg->close();
-        EXPECT_TRUE(dlg->HasEnded());
+        EXPECT_EQ(dlg->HasEnded(), c.bEnded) << c.name;
         const MessageBoxRequest& asked = m_host.AskedSoFar().back().box;
         EXPECT_EQ(asked.strText, kSaveQuestion);
-        EXPECT_EQ(asked.buttons, MsgButtons::OkCancel);
         EXPECT_EQ(asked.icon, MsgIcon::Question);
-        EXPECT_EQ(ReadDataFile().size(), nAnswer == IDOK ? 2u : 1u);
+        EXPECT_EQ(ReadDataFile().size(), c.nSaved) << c.name;
+        if (!c.bEnded)
+        {
+            // Back in the window as it was: the changes still there and unsaved.
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_TRUE(dlg->IsModified());
+            EXPECT_EQ(Rows(*dlg).size(), 2);
+            m_host.Answer(IDDONTSAVE);
+            dlg->close();
+            EXPECT_TRUE(dlg->HasEnded());
+        }
     }
+    // The buttons, in order, with mnemonics of their own; Save is the default and Cancel goes
+    // back.
+    const MessageBoxRequest& asked = m_host.AskedSoFar().back().box;
+    ASSERT_EQ(asked.choices.size(), 3u);
+    EXPECT_EQ(asked.choices[0].strText, "&Save");
+    EXPECT_EQ(asked.choices[1].strText, "Do&n't Save");
+    EXPECT_EQ(asked.choices[2].strText, "Cancel");
+    EXPECT_EQ(asked.choices[2].role, MsgChoice::Role::Reject);
+    EXPECT_EQ(asked.nDefaultChoice, 0);
+}
+
+// The real box: Enter takes the default, Save; Esc and the close button go back.
+TEST_F(MainWindowTest, TheRealSaveQuestionSavesOnEnterAndGoesBackOnEsc)
+{
+    SetModalHost(nullptr);
+    const struct
+    {
+        Qt::Key key;
+        int nExpected;
+    } cases[] = {{Qt::Key_Return, IDSAVE}, {Qt::Key_Escape, IDCANCEL}};
+    for (const auto& c : cases)
+    {
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               QWidget* box = QApplication::activeModalWidget();
+                               ASSERT_TRUE(box);
+                               QTest::keyClick(box, c.key);
+                           });
+        EXPECT_EQ(AskToSaveChanges(nullptr), c.nExpected);
+    }
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(AskToSaveChanges(nullptr), IDCANCEL);
+    SetModalHost(&m_host);
 }
 
 TEST_F(MainWindowTest, AFailedSaveSaysWhyAndKeepsTheWindowAndTheChanges)
@@ -170,8 +227,8 @@ TEST_F(MainWindowTest, AFailedSaveSaysWhyAndKeepsTheWindowAndTheChanges)
     EXPECT_TRUE(dlg->IsModified());
     EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(ID_FILE_REVERT));
 
-    // Closing: OK to save, the save fails again, the window stays open with the changes.
-    m_host.Answer(IDOK).Answer(IDOK);
+    // Closing: Save, the save fails again, the window stays open with the changes.
+    m_host.Answer(IDSAVE).Answer(IDOK);
     dlg->close();
     EXPECT_FALSE(dlg->HasEnded());
     EXPECT_TRUE(dlg->isVisible());
@@ -180,10 +237,47 @@ TEST_F(MainWindowTest, AFailedSaveSaysWhyAndKeepsTheWindowAndTheChanges)
 
     // Once the folder is back the same close saves and ends.
     ASSERT_TRUE(QDir().mkpath(m_dir.path()));
-    m_host.Answer(IDOK);
+    m_host.Answer(IDSAVE);
     dlg->close();
     EXPECT_TRUE(dlg->HasEnded());
     EXPECT_EQ(ReadDataFile().size(), 2u);
+}
+
+// The items marked deleted go only with a save that wrote the file: after a failed one they
+// are still there, marked, and can be undeleted.
+TEST_F(MainWindowTest, AFailedSaveKeepsTheItemsMarkedDeleted)
+{
+    WriteDataFile(
+        {MakeItem("Reminder", "one"), MakeItem("Reminder", "two"), MakeItem("Other", "three")});
+    auto dlg = Open();
+    for (int nRow : {0, 2})
+    {
+        ClickRow(*dlg, nRow);
+        dlg->OnDelete();
+    }
+    // A read-only data file is not replaced, by root either.
+    ASSERT_TRUE(QFile::setPermissions(DataPath(), QFileDevice::ReadOwner));
+    m_host.Answer(IDOK);
+    dlg->OnSave();
+    EXPECT_TRUE(m_host.MessageTexts().back().contains("The changes were not saved."));
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|one|8", "Reminder|two|3", "Other|three|8"}));
+    ASSERT_EQ(dlg->GetStore().GetItemCount(), 3);
+    EXPECT_EQ(dlg->GetStore().GetItem(2).m_strSummary, "three");
+    EXPECT_TRUE(dlg->IsModified());
+
+    ClickRow(*dlg, 2);
+    dlg->OnDelete(); // undeleted
+    EXPECT_EQ(dlg->GetStore().GetItem(2).m_bDeleted, 0);
+
+    ASSERT_TRUE(
+        QFile::setPermissions(DataPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    dlg->OnSave();
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|two|3", "Other|three|4"}));
+    const std::vector<ItemRecord> saved = ReadDataFile();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].m_strSummary, "two");
+    EXPECT_EQ(saved[1].m_strSummary, "three");
+    dlg->close();
 }
 
 TEST_F(MainWindowTest, SavePurgesDeletedItemsFromEveryView)
@@ -325,7 +419,7 @@ TEST_F(MainWindowTest, ADamagedDataFileStartsWithWhatWasReadAndKeepsACopy)
         m_host.MessageTexts()[2].contains("already kept as \"" + DataPath() + ".damaged.1\""))
         << m_host.MessageTexts()[2].toStdString();
     EXPECT_FALSE(QFile::exists(DataPath() + ".damaged.2"));
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 

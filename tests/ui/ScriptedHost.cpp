@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -142,12 +144,27 @@ int CScriptedHost::ShowMessageBox(const MessageBoxRequest& request)
     Asked a{Kind::MessageBox};
     a.box = request;
     m_asked.push_back(a);
+    // A box of choices closed unanswered goes back, as Esc does.
+    int nClosed = request.buttons == MsgButtons::YesNo ? IDNO
+                  : request.buttons == MsgButtons::Ok  ? IDOK
+                                                       : IDCANCEL;
+    for (const MsgChoice& choice : request.choices)
+        if (choice.role == MsgChoice::Role::Reject)
+            nClosed = choice.nResult;
     Step step;
     if (!Next(Kind::MessageBox, request.strText, step))
-        return request.buttons == MsgButtons::YesNo ? IDNO
-               : request.buttons == MsgButtons::Ok  ? IDOK
-                                                    : IDCANCEL;
-    return step.box(request);
+        return nClosed;
+    const int nAnswer = step.box(request);
+    // A script written for other buttons than the box has fails here, not further on.
+    if (!request.choices.empty() &&
+        std::none_of(request.choices.begin(), request.choices.end(),
+                     [nAnswer](const MsgChoice& c) { return c.nResult == nAnswer; }))
+    {
+        ADD_FAILURE() << "answer " << nAnswer
+                      << " is none of the buttons of: " << request.strText.toStdString();
+        return nClosed;
+    }
+    return nAnswer;
 }
 
 QString CScriptedHost::PickPath(Kind kind, const FileDialogRequest& request)

@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -140,9 +143,10 @@ TEST_F(MainWindowTest, GivingUpLeadsToAnotherFolderOnceAndItsOwnQuestion)
     QTemporaryDir guarded;
     WriteStore(guarded.filePath(DataFileName()), "other secret", "coffee");
 
-    // A folder without a data file: the stock content, no second question.
+    // A folder without a data file, started empty: the stock content, no second question.
     GiveUp(m_host);
     OtherOptions(m_host, true, empty.path());
+    m_host.Answer(IDEMPTYDATA);
     auto dlg = Open();
     EXPECT_TRUE(m_host.ScriptDone());
     EXPECT_TRUE(Rows(*dlg).isEmpty());
@@ -214,7 +218,7 @@ TEST_F(MainWindowTest, TheSecurityOptionSetsTheProtectionForTheNextOpen)
     EXPECT_TRUE(dlg->IsModified());
 
     // Declining to save: the next start asks nothing.
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
     dlg.reset();
     m_host.Clear();
@@ -291,24 +295,39 @@ TEST_F(MainWindowTest, OtherOptionsOnTheSameFileKeepsTheStoreAndStillStoresTheSe
     OtherOptions(m_host, false);
     dlg->OnOtherOptions();
     EXPECT_EQ(AppSettings().GetDataLocationPath(), "/elsewhere");
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 
-TEST_F(MainWindowTest, SwitchingDataFilesAsksToSaveAndNeverLosesAFailedSave)
+TEST_F(MainWindowTest, SwitchingDataFilesAsksToSaveDropOrGoBackAndNeverLosesAFailedSave)
 {
     WriteDataFile({MakeItem("Reminder", "old one")});
     const QByteArray oldFile = ReadBytes(DataPath());
     QTemporaryDir other;
     WriteStore(other.filePath(DataFileName()), "new one", nullptr);
+    m_settings.WriteStartup(1);
+    const QByteArray settingsBefore = ReadBytes(m_settings.GetFilePath());
 
-    // Changes and Cancel at the save question: dropped, the old file as it was saved.
+    // Cancel at the save question: no switch, the settings and the store as they were.
     auto dlg = Open();
     ChooseView(*dlg, 4);
     dlg->OnDuplicate(); // an unsaved change
     ASSERT_TRUE(dlg->IsModified());
-    OtherOptions(m_host, true, other.path());
+    OtherOptions(m_host, true, other.path(), false);
     m_host.Answer(IDCANCEL);
+    dlg->OnOtherOptions();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_EQ(m_host.MessageTexts().back(), "Would you like to save the changes?");
+    EXPECT_EQ(dlg->GetStore().GetFilePath(), DataPath());
+    EXPECT_EQ(Rows(*dlg).size(), 2);
+    EXPECT_TRUE(dlg->IsModified());
+    EXPECT_EQ(dlg->DataFolder, m_dir.path());
+    EXPECT_EQ(ReadBytes(m_settings.GetFilePath()), settingsBefore);
+    EXPECT_EQ(ReadBytes(DataPath()), oldFile);
+
+    // Don't Save: dropped, the old file as it was saved.
+    OtherOptions(m_host, true, other.path());
+    m_host.Answer(IDDONTSAVE);
     dlg->OnOtherOptions();
     EXPECT_EQ(ReadBytes(DataPath()), oldFile);
     EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|new one|3"}));
@@ -319,15 +338,15 @@ TEST_F(MainWindowTest, SwitchingDataFilesAsksToSaveAndNeverLosesAFailedSave)
     dlg->close();
     dlg.reset();
 
-    // OK at the save question, and the save fails (the old file is read-only): no switch,
-    // the changes stay and the settings are put back.
+    // Save, and the save fails (the old file is read-only): no switch, the changes stay and
+    // the settings are untouched.
     m_settings.WriteDataLocationPath(m_dir.path());
     m_settings.WriteStartup(1);
     dlg = Open();
     dlg->OnDuplicate();
     ASSERT_TRUE(QFile::setPermissions(DataPath(), QFileDevice::ReadOwner));
     OtherOptions(m_host, true, other.path(), false);
-    m_host.Answer(IDOK).Answer(IDOK);
+    m_host.Answer(IDSAVE).Answer(IDOK);
     dlg->OnOtherOptions();
     EXPECT_TRUE(m_host.ScriptDone());
     EXPECT_TRUE(m_host.AskedSoFar().back().box.strText.contains("The changes were not saved."));
@@ -337,9 +356,134 @@ TEST_F(MainWindowTest, SwitchingDataFilesAsksToSaveAndNeverLosesAFailedSave)
     EXPECT_TRUE(dlg->IsModified());
     EXPECT_EQ(AppSettings().GetDataLocationPath(), m_dir.path());
     EXPECT_EQ(AppSettings().GetStartup(), 1);
-    QFile::setPermissions(DataPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    m_host.Clear();
+
+    // Save that works: the old file has the changes, and the switch is made.
+    ASSERT_TRUE(
+        QFile::setPermissions(DataPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    OtherOptions(m_host, true, other.path(), false);
+    m_host.Answer(IDSAVE);
+    dlg->OnOtherOptions();
+    EXPECT_EQ(ReadDataFile().size(), 2u);
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|new one|3"}));
+    EXPECT_EQ(AppSettings().GetDataLocationPath(), other.path());
+    EXPECT_EQ(AppSettings().GetStartup(), 0);
+    dlg->close();
+}
+
+// A folder without a data file: the data goes along, or the folder starts empty, or nothing
+// changes.
+TEST_F(MainWindowTest, SwitchingToAFolderWithoutADataFileCopiesStartsEmptyOrGoesBack)
+{
+    WriteDataFile({MakeItem("Reminder", "saved"), MakeItem("Other", "deleted")});
+    const QByteArray oldFile = ReadBytes(DataPath());
+    QTemporaryDir empty;
+    const QString newFile = empty.filePath(DataFileName());
+    auto dlg = Open();
+    dlg->OnDuplicate(); // unsaved: a copy of "saved"
+    ClickRow(*dlg, 1);
+    dlg->OnDelete(); // "deleted" marked deleted
+    const QByteArray settingsBefore = ReadBytes(m_settings.GetFilePath());
+
+    // Cancel: nothing changes, and nothing is made there.
+    OtherOptions(m_host, true, empty.path());
     m_host.Answer(IDCANCEL);
+    dlg->OnOtherOptions();
+    EXPECT_TRUE(m_host.ScriptDone());
+    const MessageBoxRequest& asked = m_host.AskedSoFar().back().box;
+    EXPECT_EQ(asked.strText, "There is no data file in " + empty.path() + ".");
+    ASSERT_EQ(asked.choices.size(), 3u);
+    EXPECT_EQ(asked.choices[0].strText, "&Copy my data there");
+    EXPECT_EQ(asked.choices[1].strText, "&Start with an empty data file");
+    EXPECT_EQ(asked.choices[2].strText, "Cancel");
+    EXPECT_EQ(asked.choices[2].role, MsgChoice::Role::Reject);
+    EXPECT_EQ(dlg->GetStore().GetFilePath(), DataPath());
+    EXPECT_EQ(Rows(*dlg).size(), 3);
+    EXPECT_TRUE(dlg->IsModified());
+    EXPECT_EQ(ReadBytes(m_settings.GetFilePath()), settingsBefore);
+    EXPECT_TRUE(QDir(empty.path()).isEmpty());
+
+    // Copy: what the window holds, changes and all, is saved there (without the item marked
+    // deleted) and used; the old file keeps what it had.
+    OtherOptions(m_host, true, empty.path());
+    m_host.Answer(IDCOPYDATA);
+    dlg->OnOtherOptions();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_EQ(dlg->GetStore().GetFilePath(), newFile);
+    EXPECT_EQ(dlg->DataFolder, empty.path());
+    EXPECT_EQ(Rows(*dlg), QStringList({"Reminder|saved|3", "Reminder|saved|3"}));
+    EXPECT_FALSE(dlg->IsModified());
+    EXPECT_EQ(AppSettings().GetDataLocationPath(), empty.path());
+    ItemStore copied(newFile);
+    ASSERT_TRUE(copied.Load());
+    EXPECT_EQ(copied.GetItemCount(), 2);
+    EXPECT_EQ(ReadBytes(DataPath()), oldFile);
+
+    // Empty: back to the first folder, which has its file; then to a new empty one.
+    OtherOptions(m_host, true, m_dir.path());
+    dlg->OnOtherOptions();
+    EXPECT_EQ(Rows(*dlg).size(), 2);
+    QTemporaryDir fresh;
+    OtherOptions(m_host, true, fresh.path());
+    m_host.Answer(IDEMPTYDATA);
+    dlg->OnOtherOptions();
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_TRUE(Rows(*dlg).isEmpty());
+    EXPECT_EQ(dlg->GetStore().GetFilePath(), fresh.filePath(DataFileName()));
+    EXPECT_FALSE(QFile::exists(fresh.filePath(DataFileName())));
+    dlg->close();
+}
+
+// A folder that cannot hold the data file is named with why, and nothing changes.
+TEST_F(MainWindowTest, AFolderThatCannotBeUsedIsNamedAndNothingChanges)
+{
+    WriteDataFile({MakeItem("Reminder", "kept")});
+    const QString file = m_dir.filePath("a file");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString missing = m_dir.filePath("gone");
+    struct Case
+    {
+        QString folder;
+        QString text;
+    };
+    std::vector<Case> cases = {
+        {missing, "The folder \"" + missing + "\" does not exist."},
+        {file, "\"" + file + "\" is not a folder."},
+    };
+    // A folder without write permission; root writes there anyway, so for root a read-only
+    // mount, where one can be made.
+    const QString locked = m_dir.filePath("read-only");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    bool bMounted = false;
+    if (::geteuid() == 0)
+        bMounted = ::mount("tmpfs", QFile::encodeName(locked).constData(), "tmpfs", MS_RDONLY,
+                           "size=16k") == 0;
+    else
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::access(QFile::encodeName(locked).constData(), W_OK) != 0)
+        cases.push_back({locked, "Quillkeeper may not write in the folder \"" + locked + "\"."});
+    auto dlg = Open();
+    dlg->OnDuplicate();
+    const QByteArray settingsBefore = ReadBytes(m_settings.GetFilePath());
+    for (const Case& c : cases)
+    {
+        OtherOptions(m_host, true, c.folder);
+        m_host.Answer(IDOK);
+        dlg->OnOtherOptions();
+        EXPECT_TRUE(m_host.ScriptDone());
+        EXPECT_EQ(m_host.MessageTexts().back(), c.text + "\n\nThe data location was not changed.");
+        EXPECT_EQ(dlg->GetStore().GetFilePath(), DataPath());
+        EXPECT_EQ(Rows(*dlg).size(), 2);
+        EXPECT_TRUE(dlg->IsModified());
+        EXPECT_EQ(ReadBytes(m_settings.GetFilePath()), settingsBefore);
+    }
+    if (bMounted)
+        ::umount2(QFile::encodeName(locked).constData(), MNT_DETACH);
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 
@@ -364,7 +508,7 @@ TEST_F(MainWindowTest, FoldersDifferingInCaseAreTwoDataFiles)
     dlg->OnOtherOptions();
     EXPECT_TRUE(dlg->IsModified());
     EXPECT_EQ(dlg->GetStore().GetItem(0).m_bDeleted, 1);
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }
 

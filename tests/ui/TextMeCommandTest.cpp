@@ -388,7 +388,7 @@ TEST_F(TextMeCommandTest, AnUnsetRecipientOpensTheOptionDialogFirst)
         }
         EXPECT_EQ(dlg->IsModified(), c.step != Step::Cancel);
     }
-    m_host.Answer(IDNO); // not saved
+    m_host.Answer(IDDONTSAVE); // not saved
     dlg->close();
 }
 
@@ -503,7 +503,7 @@ TEST_F(TextMeCommandTest, OptionDialogWorksFromTheKeyboard)
     ASSERT_TRUE(m_host.ScriptDone());
     EXPECT_EQ(TextMeSettings(dlg->GetStore()),
               (QStringList{"0", "5551234567", kThirdGateway, "me@example.org"}));
-    m_host.Answer(IDNO); // not saved
+    m_host.Answer(IDDONTSAVE); // not saved
     dlg->close();
 }
 
@@ -584,7 +584,7 @@ TEST_F(TextMeCommandTest, ACloseOrATerminationSignalDuringASendEndsIt)
             dlg->OnEndSession();
         else
         {
-            m_host.Answer(IDCANCEL); // the save question: not saved
+            m_host.Answer(IDDONTSAVE); // the save question: not saved
             dlg->close();
         }
         EXPECT_LT(std::chrono::steady_clock::now() - tStart, kAtOnce);

@@ -68,7 +68,7 @@ protected:
             dlg->OnRevert();
             EXPECT_EQ(Rows(*dlg), QStringList{"Other|added|4"});
             EXPECT_TRUE(dlg->IsModified());
-            m_host.Answer(IDCANCEL); // closing: not saved
+            m_host.Answer(IDDONTSAVE); // closing: not saved
         }
         dlg->close();
         EXPECT_TRUE(dlg->HasEnded());
@@ -192,7 +192,7 @@ TEST_F(UnreadableDataFileTest, ASwitchToAnUnreadableFileSaysSoAndRefusesSaving)
 
     // Back to the readable file (the changes dropped at the save question).
     ChooseFolder(m_host, m_dir.path());
-    m_host.Answer(IDCANCEL);
+    m_host.Answer(IDDONTSAVE);
     dlg->OnOtherOptions();
     EXPECT_EQ(Rows(*dlg), QStringList{"Reminder|one|3"});
     dlg->OnDuplicate();
