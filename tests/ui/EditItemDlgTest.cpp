@@ -605,6 +605,6 @@ TEST_F(MainWindowTest, OkInTheItemEditorWithNothingChangedIsNoChange)
     EXPECT_TRUE(dlg->IsModified());
     EXPECT_EQ(dlg->GetStore().GetItem(0).m_strSummary, "bank 2");
     EXPECT_EQ(dlg->GetStore().GetItem(0).m_fields.size(), 5u);
-    m_host.Answer(IDNO);
+    m_host.Answer(IDDONTSAVE);
     dlg->close();
 }

@@ -385,6 +385,45 @@ TEST_F(EndToEnd, TheWindowGrowsKeepsItsSizeAndTakesTheMenusKeys)
     ASSERT_TRUE(again.waitForFinished(15000)) << "the program did not end";
 }
 
+// Cancel at the close question keeps the window and its changes; a category renamed in the
+// category editor takes its items along.
+TEST_F(EndToEnd, CancelKeepsTheWindowAndARenamedCategoryCarriesItsItems)
+{
+    WriteDataFile({"alpha", "bravo"});
+    QProcess program;
+    Start(program);
+    const QByteArray mainWindow = WaitForWindow("Quillkeeper");
+
+    // Edit > Edit Category, the fifth name ("Other") typed over.
+    Keys({"alt+e", "c"});
+    WaitForWindow("Edit Category");
+    Keys({"Tab", "Tab", "Tab", "Tab", "ctrl+a"});
+    XDo({"type", "--delay", "30", "Misc"});
+    Keys({"Return"});
+    WaitForWindow("Quillkeeper", {mainWindow}); // "Move the 2 items of "Other" to "Misc"?"
+    Keys({"Return"});                           // Yes, the default
+    WaitForWindow("Quillkeeper");
+
+    // Ctrl+Q with changes asks; Esc is Cancel, and the window stays.
+    Keys({"ctrl+q"});
+    WaitForWindow("Quillkeeper", {mainWindow});
+    Keys({"Escape"});
+    WaitForWindow("Quillkeeper");
+    EXPECT_FALSE(program.waitForFinished(1000)) << "Cancel closed the window";
+    Keys({"ctrl+q"});
+    WaitForWindow("Quillkeeper", {mainWindow});
+    Keys({"alt+s"}); // Save
+    ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+
+    ItemStore saved(DataPath());
+    ASSERT_TRUE(saved.Load());
+    ASSERT_EQ(saved.GetItemCount(), 2);
+    EXPECT_EQ(saved.GetItem(0).m_strCategory, "Misc");
+    EXPECT_EQ(saved.GetItem(1).m_strCategory, "Misc");
+    EXPECT_EQ(saved.GetCategory(4), "Misc");
+}
+
 TEST_F(EndToEnd, FindDeleteSaveAndExportWithTheKeyboard)
 {
     WriteDataFile({"alpha", "bravo Keyword", "charlie"});
