@@ -4,22 +4,22 @@
 <context>
     <name>CAboutDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="76"/>
+        <location filename="../res/Dialogs.cpp" line="78"/>
         <source>About Quillkeeper</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="81"/>
+        <location filename="../res/Dialogs.cpp" line="83"/>
         <source>Quillkeeper Version %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="83"/>
+        <location filename="../res/Dialogs.cpp" line="85"/>
         <source>Copyright (C) 2026 Tarnwick Software</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="85"/>
+        <location filename="../res/Dialogs.cpp" line="87"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -27,57 +27,57 @@
 <context>
     <name>CEditCategoryDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="90"/>
+        <location filename="../res/Dialogs.cpp" line="92"/>
         <source>Edit Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="93"/>
+        <location filename="../res/Dialogs.cpp" line="95"/>
         <source>Category 1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="96"/>
+        <location filename="../res/Dialogs.cpp" line="98"/>
         <source>Category 2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="99"/>
+        <location filename="../res/Dialogs.cpp" line="101"/>
         <source>Category 3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="102"/>
+        <location filename="../res/Dialogs.cpp" line="104"/>
         <source>Category 4</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="105"/>
+        <location filename="../res/Dialogs.cpp" line="107"/>
         <source>Category 5</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="108"/>
+        <location filename="../res/Dialogs.cpp" line="110"/>
         <source>Category 6</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="111"/>
+        <location filename="../res/Dialogs.cpp" line="113"/>
         <source>Category 7</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="114"/>
+        <location filename="../res/Dialogs.cpp" line="116"/>
         <source>Category 8</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="117"/>
+        <location filename="../res/Dialogs.cpp" line="119"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="119"/>
+        <location filename="../res/Dialogs.cpp" line="121"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -110,12 +110,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="69"/>
-        <source>OK</source>
+        <location filename="../res/Dialogs.cpp" line="70"/>
+        <source>Sho&amp;w secrets</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="71"/>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="73"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -123,22 +128,22 @@
 <context>
     <name>CFindDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="208"/>
+        <location filename="../res/Dialogs.cpp" line="210"/>
         <source>Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="212"/>
+        <location filename="../res/Dialogs.cpp" line="214"/>
         <source>Keyword</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="213"/>
+        <location filename="../res/Dialogs.cpp" line="215"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="215"/>
+        <location filename="../res/Dialogs.cpp" line="217"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -159,42 +164,42 @@
 <context>
     <name>COtherOptionsDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="182"/>
+        <location filename="../res/Dialogs.cpp" line="184"/>
         <source>Other Options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="186"/>
+        <location filename="../res/Dialogs.cpp" line="188"/>
         <source>Data Location</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="188"/>
+        <location filename="../res/Dialogs.cpp" line="190"/>
         <source>Save in the folder that Quillkeeper.exe resides.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="192"/>
+        <location filename="../res/Dialogs.cpp" line="194"/>
         <source>Save in the folder that I like.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="196"/>
+        <location filename="../res/Dialogs.cpp" line="198"/>
         <source>...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="199"/>
+        <location filename="../res/Dialogs.cpp" line="201"/>
         <source>Launch Quillkeeper when the computer starts.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="201"/>
+        <location filename="../res/Dialogs.cpp" line="203"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="203"/>
+        <location filename="../res/Dialogs.cpp" line="205"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -207,22 +212,22 @@
 <context>
     <name>CPasswordDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="222"/>
+        <location filename="../res/Dialogs.cpp" line="224"/>
         <source>Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="226"/>
+        <location filename="../res/Dialogs.cpp" line="228"/>
         <source>&amp;Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="230"/>
+        <location filename="../res/Dialogs.cpp" line="232"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="232"/>
+        <location filename="../res/Dialogs.cpp" line="234"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -235,57 +240,57 @@
 <context>
     <name>CPasswordOptionDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="238"/>
-        <location filename="../res/Dialogs.cpp" line="266"/>
+        <location filename="../res/Dialogs.cpp" line="240"/>
+        <location filename="../res/Dialogs.cpp" line="268"/>
         <source>Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="242"/>
+        <location filename="../res/Dialogs.cpp" line="244"/>
         <source>The data file will be locked with this password from the next save on. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="248"/>
-        <location filename="../res/Dialogs.cpp" line="281"/>
+        <location filename="../res/Dialogs.cpp" line="250"/>
+        <location filename="../res/Dialogs.cpp" line="283"/>
         <source>&amp;New password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="252"/>
-        <location filename="../res/Dialogs.cpp" line="285"/>
+        <location filename="../res/Dialogs.cpp" line="254"/>
+        <location filename="../res/Dialogs.cpp" line="287"/>
         <source>Con&amp;firm the new password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="256"/>
+        <location filename="../res/Dialogs.cpp" line="258"/>
         <source>&amp;Show the password</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Dialogs.cpp" line="257"/>
-        <location filename="../res/Dialogs.cpp" line="290"/>
-        <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="259"/>
         <location filename="../res/Dialogs.cpp" line="292"/>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="261"/>
+        <location filename="../res/Dialogs.cpp" line="294"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="270"/>
+        <location filename="../res/Dialogs.cpp" line="272"/>
         <source>The data file will be locked with the new password from the next save on; leave it empty to save the file without a password. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="277"/>
+        <location filename="../res/Dialogs.cpp" line="279"/>
         <source>&amp;Current password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="289"/>
+        <location filename="../res/Dialogs.cpp" line="291"/>
         <source>&amp;Show the passwords</source>
         <translation type="unfinished"></translation>
     </message>
@@ -357,22 +362,17 @@
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="29"/>
-        <source>Category</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Dialogs.cpp" line="32"/>
-        <source>Delete</source>
+        <source>&amp;Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="34"/>
-        <source>&amp;Edit...</source>
+        <source>Ed&amp;it...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="37"/>
-        <source>&amp;Text Me...</source>
+        <source>Te&amp;xt Me...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -401,7 +401,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="470"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="479"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
@@ -435,50 +435,50 @@ To use them, close Quillkeeper and put that file in place of the data file.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="349"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="359"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="358"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="368"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="371"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="380"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="410"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="419"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="435"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="444"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="440"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="449"/>
         <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="445"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="454"/>
         <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="450"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="459"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="465"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="474"/>
         <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="476"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="485"/>
         <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
 
 %1
@@ -487,42 +487,86 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="520"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="530"/>
         <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="552"/>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="128"/>
+        <location filename="../src/ui/MessageBox.cpp" line="43"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="19"/>
+        <location filename="../src/ui/MessageBox.cpp" line="44"/>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/MessageBox.cpp" line="45"/>
+        <source>Do&amp;n&apos;t Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/MessageBox.cpp" line="56"/>
+        <source>There is no data file in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/MessageBox.cpp" line="58"/>
+        <source>&amp;Copy my data there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/MessageBox.cpp" line="60"/>
+        <source>&amp;Start with an empty data file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="21"/>
         <source>(Found Items)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="91"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="98"/>
         <source>Next Due is coming:
 
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="104"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="112"/>
         <source>... and %1 more.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="108"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="116"/>
         <source>No next due is coming soon :)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="146"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="154"/>
         <source>No record found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="190"/>
+        <source>1 item uses &quot;%1&quot;. Leave it without a category?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="191"/>
+        <source>%1 items use &quot;%2&quot;. Leave them without a category?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="203"/>
+        <source>Move the 1 item of &quot;%1&quot; to &quot;%2&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="204"/>
+        <source>Move the %1 items of &quot;%2&quot; to &quot;%3&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -541,12 +585,13 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="140"/>
+        <location filename="../res/Dialogs.cpp" line="32"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="142"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="143"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="145"/>
         <source>Un&amp;delete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -556,6 +601,8 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../src/ui/MessageBox.cpp" line="47"/>
+        <location filename="../src/ui/MessageBox.cpp" line="62"/>
         <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="66"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
@@ -579,26 +626,100 @@ Continue?</source>
         <source>Fail...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="165"/>
+        <source>%1 of %2 items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="169"/>
+        <source>Unsaved changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="181"/>
+        <source>Copy Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="189"/>
+        <source>Copy %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="223"/>
+        <source>The selected item has no password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="243"/>
+        <source>The selected item has no values.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="263"/>
+        <source>Copied.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="270"/>
+        <source>Copied. The clipboard is cleared in %1 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="120"/>
+        <source>The folder &quot;%1&quot; does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="123"/>
+        <source>&quot;%1&quot; is not a folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="126"/>
+        <source>Quillkeeper may not write in the folder &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="132"/>
+        <source>The data location was not changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgWindow.cpp" line="96"/>
+        <source>The manual was not found. It was looked for in:
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgWindow.cpp" line="103"/>
+        <source>The manual could not be opened in a web browser. Its first page is:
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CSecurityDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="144"/>
+        <location filename="../res/Dialogs.cpp" line="146"/>
         <source>Security Question</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="149"/>
+        <location filename="../res/Dialogs.cpp" line="151"/>
         <source>The Answer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="153"/>
+        <location filename="../res/Dialogs.cpp" line="155"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="156"/>
+        <location filename="../res/Dialogs.cpp" line="158"/>
         <source>I don&apos;t know the password</source>
         <translation type="unfinished"></translation>
     </message>
@@ -606,32 +727,32 @@ Continue?</source>
 <context>
     <name>CSecurityOptionDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="124"/>
+        <location filename="../res/Dialogs.cpp" line="126"/>
         <source>Security Option</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="128"/>
+        <location filename="../res/Dialogs.cpp" line="130"/>
         <source>Enable Security Question </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="130"/>
+        <location filename="../res/Dialogs.cpp" line="132"/>
         <source>My Security Question</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="133"/>
+        <location filename="../res/Dialogs.cpp" line="135"/>
         <source>The Answer</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="137"/>
+        <location filename="../res/Dialogs.cpp" line="139"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="139"/>
+        <location filename="../res/Dialogs.cpp" line="141"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -639,37 +760,37 @@ Continue?</source>
 <context>
     <name>CTextMeOptionDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="160"/>
+        <location filename="../res/Dialogs.cpp" line="162"/>
         <source>Text Me Option</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="164"/>
+        <location filename="../res/Dialogs.cpp" line="166"/>
         <source>Text Me</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="166"/>
+        <location filename="../res/Dialogs.cpp" line="168"/>
         <source>Email Me</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="170"/>
+        <location filename="../res/Dialogs.cpp" line="172"/>
         <source>Cell Phone Number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="173"/>
+        <location filename="../res/Dialogs.cpp" line="175"/>
         <source>Cell Phone Operator</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="175"/>
+        <location filename="../res/Dialogs.cpp" line="177"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="177"/>
+        <location filename="../res/Dialogs.cpp" line="179"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -963,18 +1084,8 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="31"/>
-        <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../res/Menus.cpp" line="32"/>
         <source>&amp;Revert...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="33"/>
-        <source>&amp;Print Selected Items...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -993,128 +1104,162 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="38"/>
-        <source>E&amp;xit</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <location filename="../res/Menus.cpp" line="39"/>
-        <location filename="../res/Menus.cpp" line="41"/>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="40"/>
-        <source>&amp;Add</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="42"/>
-        <source>&amp;Delete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="43"/>
-        <source>D&amp;uplicate</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="44"/>
+        <location filename="../res/Menus.cpp" line="50"/>
         <source>Edit &amp;Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="45"/>
+        <location filename="../res/Menus.cpp" line="51"/>
         <source>&amp;Tools</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="46"/>
-        <source>&amp;Find...</source>
+        <location filename="../res/Menus.cpp" line="31"/>
+        <source>&amp;Save	Ctrl+S</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="47"/>
-        <source>&amp;Text Me...</source>
+        <location filename="../res/Menus.cpp" line="33"/>
+        <source>&amp;Print Selected Items...	Ctrl+P</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="38"/>
+        <source>E&amp;xit	Ctrl+Q</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="40"/>
+        <source>&amp;Add	Ctrl+N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="41"/>
+        <source>&amp;Edit	Ctrl+E</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="42"/>
+        <source>&amp;Delete	Del</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="43"/>
+        <source>D&amp;uplicate	Ctrl+D</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="45"/>
+        <source>Cop&amp;y Password	Ctrl+C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="46"/>
+        <source>Copy First &amp;Value	Ctrl+B</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="48"/>
-        <source>&amp;Check coming Next Due...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="50"/>
-        <source>&amp;Options</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="51"/>
-        <source>&amp;Text Me Option...</source>
+        <source>Select A&amp;ll	Ctrl+A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="52"/>
-        <source>&amp;Security Option...</source>
+        <source>&amp;Find...	Ctrl+F</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="53"/>
-        <source>&amp;Password...</source>
+        <source>&amp;Text Me...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="55"/>
-        <source>&amp;Other Options...</source>
+        <location filename="../res/Menus.cpp" line="54"/>
+        <source>&amp;Check coming Next Due...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="56"/>
-        <source>&amp;Window</source>
+        <source>&amp;Options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="57"/>
-        <source>Move to &amp;Center</source>
+        <source>&amp;Text Me Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="58"/>
-        <source>Move to &amp;Right-Top</source>
+        <source>&amp;Security Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="59"/>
-        <source>Move to Right-&amp;Bottom</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="60"/>
-        <source>Move to Left-&amp;Top</source>
+        <source>&amp;Password...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="61"/>
-        <source>Move to &amp;Left-Bottom</source>
+        <source>&amp;Other Options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="62"/>
+        <source>&amp;Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="63"/>
-        <source>Create &amp;Shortcut...</source>
+        <source>Move to &amp;Center</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="64"/>
-        <source>&amp;Help</source>
+        <source>Move to &amp;Right-Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="65"/>
-        <source>Online &amp;Help...</source>
+        <source>Move to Right-&amp;Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="66"/>
+        <source>Move to Left-&amp;Top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="67"/>
+        <source>Move to &amp;Left-Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="69"/>
+        <source>Create &amp;Shortcut...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="70"/>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="71"/>
+        <source>&amp;Contents	F1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="72"/>
+        <source>Online &amp;Help...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="73"/>
         <source>&amp;About...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1122,7 +1267,7 @@ Data file: %1%2
 <context>
     <name>SingleInstance</name>
     <message>
-        <location filename="../src/app/SingleInstance.h" line="9"/>
+        <location filename="../src/app/SingleInstance.h" line="14"/>
         <source>Quillkeeper is already running.</source>
         <translation type="unfinished"></translation>
     </message>
