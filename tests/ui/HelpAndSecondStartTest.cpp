@@ -6,6 +6,8 @@
 #include "ui/QuillkeeperApp.h"
 #include "ui/Resources.h"
 
+#include "tests/store/DataFilePlaces.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -133,6 +135,8 @@ TEST_F(MainWindowTest, TheWindowWearsTheScalableIcon)
 // status 0, having shown nothing.
 TEST_F(MainWindowTest, ASecondStartBringsTheRunningWindowForwardAndEndsQuietly)
 {
+    if (const QString why = places::ChildProcessSkipReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     WriteDataFile({MakeItem("Reminder", "kept")});
     CSingleInstanceLock lock;
     ASSERT_EQ(lock.Acquire(), CSingleInstanceLock::Result::Acquired);
