@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -193,6 +194,89 @@ TEST(StoreMerge, ItemsMergeThreeWay)
         std::sort(mergedAgain.begin(), mergedAgain.end());
         EXPECT_EQ(mergedAgain, merged);
         EXPECT_TRUE(again.conflicts.empty());
+    }
+}
+
+// Many equal items in any order: when one side alone changed the store, the merge is that
+// side, item for item; when theirs only reordered it, mine's changes apply, counted.
+TEST(StoreMerge, ManyEqualItemsInAnyOrder)
+{
+    std::mt19937 random(18);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int round = 0; round < 50; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::vector<std::string> base;
+        for (int i = 0; i < 40; ++i)
+            base.push_back(std::string(1, static_cast<char>('A' + pick(5))));
+        // Theirs: shuffled in part, some removed, some duplicated, some edited.
+        std::vector<std::string> theirs = base;
+        std::reverse(theirs.begin() + pick(10), theirs.begin() + 20 + pick(20));
+        for (int i = 0; i < 6; ++i)
+            std::swap(theirs[static_cast<size_t>(pick(40))], theirs[static_cast<size_t>(pick(40))]);
+        theirs.erase(theirs.begin() + pick(30), theirs.begin() + 30 + pick(5));
+        theirs.push_back(theirs[static_cast<size_t>(pick(10))]);
+        theirs[static_cast<size_t>(pick(10))] += "'";
+        // Mine: some edited, some removed, some marked deleted, in base's order.
+        std::vector<MineItem> mine;
+        for (int i = 0; i < 40; ++i)
+        {
+            const int nWhat = pick(10);
+            if (nWhat != 0)
+                mine.push_back({(nWhat == 1 ? "-" : "") + base[static_cast<size_t>(i)] +
+                                    (nWhat == 2 ? "'" : ""),
+                                i});
+        }
+
+        auto merge =
+            [&base](const std::vector<std::string>& other, const std::vector<MineItem>& items)
+        {
+            ItemStore store{QString()};
+            MergeProvenance provenance;
+            for (const MineItem& item : items)
+            {
+                store.AddItem(Item(item.name));
+                provenance.baseOf.push_back(item.from);
+            }
+            const MergeResult result = MergeStores(Store(base), Store(other), store, provenance);
+            EXPECT_TRUE(result.conflicts.empty());
+            return Names(store);
+        };
+        std::vector<MineItem> unchanged;
+        for (int i = 0; i < 40; ++i)
+            unchanged.push_back({base[static_cast<size_t>(i)], i});
+        EXPECT_EQ(merge(theirs, unchanged), theirs);
+        std::vector<std::string> mineNames;
+        for (const MineItem& item : mine)
+            mineNames.push_back(item.name);
+        EXPECT_EQ(merge(base, mine), mineNames);
+
+        // Theirs only reordered, mine's deletes and edits take effect on the items they meant,
+        // equal items counted.
+        std::vector<std::string> reordered = base;
+        std::reverse(reordered.begin() + pick(10), reordered.begin() + 20 + pick(20));
+        std::vector<std::string> want = reordered;
+        for (const MineItem& item : mine)
+        {
+            const std::string& from = base[static_cast<size_t>(item.from)];
+            if (item.name != from) // edited or marked deleted
+            {
+                want.erase(std::find(want.begin(), want.end(), from));
+                want.push_back(item.name);
+            }
+        }
+        for (int i = 0, nMine = 0; i < 40; ++i)
+        {
+            if (nMine == static_cast<int>(mine.size()) ||
+                mine[static_cast<size_t>(nMine)].from != i)
+                want.erase(std::find(want.begin(), want.end(), base[static_cast<size_t>(i)]));
+            else
+                ++nMine;
+        }
+        std::vector<std::string> got = merge(reordered, mine);
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
     }
 }
 
