@@ -1,14 +1,17 @@
 // Load, save and keyword search at 100,000 items. Load and save are also reported as a ratio
 // to a plain read, or a plain write with fsync, of the same bytes in the same run; load and
-// save of the same store locked with a password as a ratio to the plain load and save.
+// save of the same store locked with a password as a ratio to the plain load and save; the
+// three-way merge of the store with 100 changes on each side as a ratio to a load.
 #include "BenchData.h"
 #include "store/AgeFormat.h"
+#include "store/StoreMerge.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -248,6 +251,107 @@ void BM_SaveLocked(benchmark::State& state)
     state.counters["vs_plain_save"] = locked / plain;
 }
 BENCHMARK(BM_SaveLocked)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The merge of a store with the data file changed meanwhile: 100 changes on each side (edits,
+// removals, additions; a few edits of the same items, and deletes of items the other side
+// edited), against a load of the same file timed in the same iteration. This is the merge
+// proper: a merge in the program first reads theirs, which is a load.
+struct MergeFixture
+{
+    ItemStore base{QString()};
+    ItemStore theirs{QString()};
+    ItemStore mine{QString()};
+    MergeProvenance provenance;
+
+    MergeFixture()
+    {
+        Fixture& f = Data();
+        base = f.store;
+        theirs = base;
+        mine = base;
+        auto edit = [](ItemRecord& item, const QString& by) { item.m_strSummary += by; };
+        auto spread = [](int n) { return static_cast<size_t>(n) * 997 % kItems; };
+        // Theirs: 40 edits (of the last 10, 5 of items mine edits too, 5 of items mine
+        // deletes), 30 additions, 30 removals.
+        for (int i = 0; i < 40; ++i)
+            edit(theirs.m_items[spread(i < 30   ? i
+                                       : i < 35 ? i + 5
+                                                : i + 40)],
+                 QStringLiteral(" (theirs)"));
+        for (int i = 0; i < 30; ++i)
+        {
+            ItemRecord item = base.m_items[spread(200 + i)];
+            item.m_tCreated += 1;
+            theirs.AddItem(item);
+        }
+        std::vector<size_t> removed;
+        for (int i = 0; i < 30; ++i)
+            removed.push_back(spread(300 + i));
+        std::sort(removed.rbegin(), removed.rend());
+        for (const size_t i : removed)
+            theirs.RemoveItem(static_cast<int>(i));
+        // Theirs as a merge finds it: read from the file the other side saved. Mine is the
+        // store as loaded (base), changed in memory.
+        theirs.m_strFilePath = f.dir.filePath(QStringLiteral("Theirs.dat"));
+        theirs.Save();
+        theirs = ItemStore(theirs.m_strFilePath);
+        theirs.Load();
+        // Mine: 40 edits, 15 items marked deleted and 15 removed, 30 additions.
+        for (int i = 0; i < kItems; ++i)
+            provenance.baseOf.push_back(i);
+        for (int i = 30; i < 70; ++i)
+            edit(mine.m_items[spread(i)], QStringLiteral(" (mine)"));
+        for (int i = 70; i < 85; ++i)
+            mine.m_items[spread(i)].m_bDeleted = 1;
+        removed.clear();
+        for (int i = 85; i < 100; ++i)
+            removed.push_back(spread(i));
+        std::sort(removed.rbegin(), removed.rend());
+        for (const size_t i : removed)
+        {
+            mine.RemoveItem(static_cast<int>(i));
+            provenance.baseOf.erase(provenance.baseOf.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        for (int i = 0; i < 30; ++i)
+        {
+            ItemRecord item = base.m_items[spread(400 + i)];
+            item.m_tCreated += 2;
+            mine.AddItem(item);
+            provenance.baseOf.push_back(-1);
+        }
+    }
+};
+
+void BM_Merge(benchmark::State& state)
+{
+    Fixture& f = Data();
+    static MergeFixture m;
+    double merge = 0, load = 0;
+    size_t nConflicts = 0;
+    for (auto _ : state)
+    {
+        {
+            ItemStore mine = m.mine;
+            malloc_trim(0);
+            const auto a = Clock::now();
+            nConflicts = MergeStores(m.base, m.theirs, mine, m.provenance).conflicts.size();
+            const auto b = Clock::now();
+            benchmark::DoNotOptimize(mine.GetItemCount());
+            merge += Seconds(a, b);
+            state.SetIterationTime(Seconds(a, b));
+        }
+        malloc_trim(0);
+        ItemStore store(f.path);
+        const auto a = Clock::now();
+        store.Load();
+        load += Seconds(a, Clock::now());
+        benchmark::DoNotOptimize(store.GetItemCount());
+    }
+    state.counters["conflicts"] = static_cast<double>(nConflicts);
+    state.counters["load_ms"] = load / state.iterations() * 1e3;
+    state.counters["vs_load"] = merge / load;
+}
+BENCHMARK(BM_Merge)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MatchesKeyword(benchmark::State& state)
 {
