@@ -221,17 +221,19 @@ void SyncthingPair::Start()
     WriteConfig(m_instances[1], m_instances[0]);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
-    // Both at once: each takes a second or so to open its database and listen.
+    // Both at once: each takes most of a second to open its database and listen.
     for (Instance& in : m_instances)
         Launch(in);
     for (const Instance& in : m_instances)
         ASSERT_NO_FATAL_FAILURE(WaitReady(in));
+    ASSERT_NO_FATAL_FAILURE(
+        Post(Side::A, QStringLiteral("/rest/system/resume?device=") + At(Side::B).deviceId));
 
     ASSERT_TRUE(WaitConnected(true, 30s)) << "A's log:\n"
                                           << LogTail(Side::A).toStdString() << "\nB's log:\n"
                                           << LogTail(Side::B).toStdString();
-    // A listener that could not bind its port (taken since FreePorts) says so here, even when
-    // the other side's dial made the link.
+    // A listener that could not bind its port (taken since FreePorts) says so here: A's, which
+    // nobody dials, would not be missed otherwise.
     for (const Instance& in : m_instances)
     {
         const QJsonObject listeners =
@@ -316,12 +318,20 @@ void SyncthingPair::WriteConfig(const Instance& self, const Instance& other) con
             missing << name;
     };
 
-    // The other side, at its loopback port only.
+    // The other side. Only A dials, B at its loopback port; B, which has no way to find A
+    // (no discovery), waits. When both dial at once, each connection can hang in the
+    // exchange of Hello messages for 20 s before either side gives up. And A starts with B
+    // paused, to be resumed once both listen: a dial that finds B not yet up is tried again
+    // only after 5 s, while a resume dials at once.
+    const bool dials = &self == &m_instances[0];
     QString device = defaultDevice;
     SetAttribute(device, QStringLiteral("id"), other.deviceId);
     SetAttribute(device, QStringLiteral("name"), other.name);
     setElement(device, QStringLiteral("address"),
-               QStringLiteral("tcp://127.0.0.1:%1").arg(other.syncPort));
+               dials ? QStringLiteral("tcp://127.0.0.1:%1").arg(other.syncPort)
+                     : QStringLiteral("dynamic"));
+    setElement(device, QStringLiteral("paused"),
+               dials ? QStringLiteral("true") : QStringLiteral("false"));
 
     // The shared folder. Changes are found by the watcher within a second; a full rescan now
     // and then in case a watcher event is lost.
@@ -514,7 +524,16 @@ void SyncthingPair::Pause(Side side, Link link)
 void SyncthingPair::Resume(Side side, Link link)
 {
     if (link == Link::Device)
+    {
         Post(side, QStringLiteral("/rest/system/resume?device=") + Other(side).deviceId);
+        // A, the side that dials, has been turned away by B and would try again only in up
+        // to 5 s; a pause and resume of B there (the link is down anyway) dials at once.
+        if (side == Side::B)
+        {
+            Post(Side::A, QStringLiteral("/rest/system/pause?device=") + At(Side::B).deviceId);
+            Post(Side::A, QStringLiteral("/rest/system/resume?device=") + At(Side::B).deviceId);
+        }
+    }
     else
         Post(side, QStringLiteral("/rest/config/folders/") + QLatin1String(kFolderId),
              R"({"paused":false})", "PATCH");

@@ -18,7 +18,9 @@
 // a folder of its own under one temporary folder; every process is killed when the pair goes.
 //
 // Start() is used inside ASSERT_NO_FATAL_FAILURE: it fails the test when syncthing cannot
-// start, and skips it only where the program is missing outside CI (CI unset).
+// start, and skips it only where the program is missing outside CI (CI unset). The program is
+// syncthing on the PATH, or $QK_SYNCTHING; with QK_KEEP_SYNCTHING_HOMES set, the homes, the
+// folders and the two logs (home/output.log) stay behind for a look.
 class SyncthingPair
 {
 public:
@@ -49,7 +51,7 @@ public:
     // Starts both instances at once and returns when they are connected and the (empty)
     // folder is in sync on both sides.
     void Start();
-    // Asks both to shut down, then kills what is left. Also done by the destructor.
+    // Asks both to shut down, then kills what is left. The destructor kills them outright.
     void Stop();
 
     QString FolderA() const { return Folder(Side::A); }
@@ -63,7 +65,8 @@ public:
     // True once both sides see each other connected (up) or both see the link down.
     ::testing::AssertionResult WaitConnected(bool up, std::chrono::milliseconds timeout);
 
-    // Pauses the other device (the link goes down) or the folder on one side, and back.
+    // Pauses the other device (the link goes down) or the folder on one side, and back; after
+    // a Resume() the link is up again within a second or so.
     void Pause(Side side, Link link = Link::Device);
     void Resume(Side side, Link link = Link::Device);
     // Rescans the folder on one side now; returns when the scan is done.

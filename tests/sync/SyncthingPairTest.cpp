@@ -126,7 +126,7 @@ TEST_P(SyncthingConflictTest, WritesWhileApartMakeAConflictCopyAndConverge)
     ASSERT_TRUE(m_pair.WaitInSync(10s));
 
     auto start = Clock::now();
-    m_pair.Pause(Side::A, link);
+    m_pair.Pause(Side::B, link);
     if (link == Link::Device)
     {
         ASSERT_TRUE(m_pair.WaitConnected(false, 10s));
@@ -139,11 +139,11 @@ TEST_P(SyncthingConflictTest, WritesWhileApartMakeAConflictCopyAndConverge)
     ASSERT_NO_FATAL_FAILURE(WriteByRename(m_pair.FolderB(), name, fromB));
     // Each side knows its own change before they meet (a paused folder does not scan).
     if (link == Link::Device)
-        m_pair.Scan(Side::A);
-    m_pair.Scan(Side::B);
+        m_pair.Scan(Side::B);
+    m_pair.Scan(Side::A);
 
     start = Clock::now();
-    m_pair.Resume(Side::A, link);
+    m_pair.Resume(Side::B, link);
     ASSERT_TRUE(m_pair.WaitInSync(30s));
     Timing("conflict resolved and in sync", start);
 
