@@ -2,12 +2,20 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# qk_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI])
+# qk_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [GUI] [SERIAL] [TIMEOUT seconds])
 # Builds a GoogleTest program and registers every test case with CTest.
 # GUI tests run on Qt's offscreen platform; every test gets a fixed TZ and the program's name
-# as its label (ctest -L store_tests).
+# as its label (ctest -L store_tests). SERIAL cases run with no other test beside them; the
+# time limit of each case is 300 s unless TIMEOUT says otherwise.
 function(qk_add_test)
-  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(serial "")
+  if(T_SERIAL)
+    set(serial " RUN_SERIAL TRUE")
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   # Helpers one test folder shares with another: "tests/<folder>/<header>".
@@ -32,7 +40,7 @@ function(qk_add_test)
   file(WRITE ${script}
     "foreach(test IN LISTS ${T_NAME}_TESTS)\n"
     "  set_tests_properties(\"\${test}\" PROPERTIES\n"
-    "    ENVIRONMENT \"${env}\" TIMEOUT 300 LABELS ${T_NAME})\n"
+    "    ENVIRONMENT \"${env}\" TIMEOUT ${T_TIMEOUT} LABELS ${T_NAME}${serial})\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
