@@ -103,11 +103,11 @@ CQuillkeeperDlg::CQuillkeeperDlg(QWidget* pParent) : CDialog(IDD_QUILLKEEPER_DIA
     RemoveStaleTemporaryFiles(strPath);
     RemoveStaleCopyTemporaries(strPath + QStringLiteral(".unsaved"));
     RemoveStaleCopyTemporaries(strPath + QStringLiteral(".damaged"));
-    // A page left by a run that did not end in order holds item text: it goes first, beside
-    // the data file and in the runtime folder (the page of a locked file).
-    QFile::remove(GetPreviewPath());
-    if (const QString strLockedPage = GetLockedPreviewPath(); !strLockedPage.isEmpty())
-        QFile::remove(strLockedPage);
+    // A page left by a run that did not end in order holds item text: it goes first, from the
+    // runtime folder, and beside the data file, where earlier versions wrote it.
+    QFile::remove(DataFolder + QStringLiteral("/Preview.htm"));
+    if (const QString strPage = GetRuntimePreviewPath(); !strPage.isEmpty())
+        QFile::remove(strPage);
     if (!OpenStore(strPath, nullptr) &&
         QkMessageBox(nullptr,
                      QCoreApplication::translate("DesktopShortcut", CreateShortcutQuestion),

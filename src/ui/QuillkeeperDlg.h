@@ -161,13 +161,13 @@ public:
     QUrl GetHelpUrl() const;
 
     // --- preview and printing (QuillkeeperDlgPreview.cpp; the pane is CPreviewPane) ---
-    // Where the page of the selected items is written: "Preview.htm" beside the data file;
-    // for a locked data file GetLockedPreviewPath(), never beside it.
+    // Where the page of the selected items is written: GetRuntimePreviewPath(), never beside
+    // the data file.
     QString GetPreviewPath() const;
-    // The page of a locked data file lives in the user's runtime folder ($XDG_RUNTIME_DIR),
+    // The page lives in the user's runtime folder ($XDG_RUNTIME_DIR),
     // which the system keeps in memory. Empty when there is no such folder that is ours
     // alone: the page is then shown from memory and no file is written.
-    static QString GetLockedPreviewPath();
+    static QString GetRuntimePreviewPath();
     void UpdatePreview();
     // The rest forwards to the pane (see CPreviewPane).
     void BlankPreview() { m_preview.Blank(); }

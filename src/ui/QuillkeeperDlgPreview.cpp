@@ -12,12 +12,12 @@
 
 QString CQuillkeeperDlg::GetPreviewPath() const
 {
-    if (m_pStore && m_pStore->IsLocked())
-        return GetLockedPreviewPath();
-    return DataFolder + QStringLiteral("/Preview.htm");
+    // Never beside the data file: a folder that a sync tool shares would carry the page, with
+    // the selected items' values, to every machine.
+    return GetRuntimePreviewPath();
 }
 
-QString CQuillkeeperDlg::GetLockedPreviewPath()
+QString CQuillkeeperDlg::GetRuntimePreviewPath()
 {
     // Only a folder that is ours and closed to everyone else, as the system makes it: a
     // folder in the shared temporary folder would be on disk on many systems.

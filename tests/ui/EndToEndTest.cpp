@@ -526,13 +526,14 @@ TEST_F(EndToEnd, ATerminationSignalEndsInOrderEvenWithAQuestionOpen)
     XDo({"type", "--delay", "30", "not saved yet"});
     Keys({"Return"});
     WaitForWindow("Quillkeeper");
-    ASSERT_TRUE(QFile::exists(Path("records") + "/Preview.htm"));
+    ASSERT_TRUE(QFile::exists(Path("runtime") + "/Quillkeeper-Preview.htm"));
     Keys({"alt+f", "r"}); // File > Revert...: its question stays open
     WaitForWindow("Quillkeeper", {mainWindow});
 
     program.terminate(); // SIGTERM, as at log-out
     ASSERT_TRUE(program.waitForFinished(15000)) << "the program did not end";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(QFile::exists(Path("runtime") + "/Quillkeeper-Preview.htm"));
     EXPECT_FALSE(QFile::exists(Path("records") + "/Preview.htm"));
     ItemStore data(dataPath);
     ASSERT_TRUE(data.Load());

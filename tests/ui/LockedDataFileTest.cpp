@@ -158,15 +158,15 @@ TEST_F(MainWindowTest, APasswordIsSetChangedAndRemovedEachTakingEffectAtTheNextS
     EXPECT_TRUE(dlg->GetStore().IsLocked());
     EXPECT_TRUE(dlg->IsModified());
     EXPECT_FALSE(QFile::exists(PreviewPath()));
-    EXPECT_EQ(dlg->GetPreviewAddress(), CQuillkeeperDlg::GetLockedPreviewPath());
-    EXPECT_TRUE(QFile::exists(CQuillkeeperDlg::GetLockedPreviewPath()));
+    EXPECT_EQ(dlg->GetPreviewAddress(), CQuillkeeperDlg::GetRuntimePreviewPath());
+    EXPECT_TRUE(QFile::exists(CQuillkeeperDlg::GetRuntimePreviewPath()));
     EXPECT_FALSE(IsLockedFile(DataPath())) << "written before the save";
     dlg->OnSave();
     EXPECT_TRUE(IsLockedFile(DataPath()));
     EXPECT_EQ(LockedSummaries(DataPath(), "Zebra 1"), QStringList({"plain item"}));
     dlg->close();
     dlg.reset();
-    EXPECT_FALSE(QFile::exists(CQuillkeeperDlg::GetLockedPreviewPath()));
+    EXPECT_FALSE(QFile::exists(CQuillkeeperDlg::GetRuntimePreviewPath()));
 
     // Change: the password is asked first; the current one is checked.
     m_host.Clear();
@@ -354,7 +354,7 @@ TEST_F(MainWindowTest, CancelAtThePasswordGivesUpAsAtTheQuestion)
 TEST_F(MainWindowTest, ThePreviewPageOfALockedFileStaysOutOfItsFolder)
 {
     WriteLocked(DataPath(), {MakeItem("Reminder", "locked item")}, "right");
-    const QString runtimePage = CQuillkeeperDlg::GetLockedPreviewPath();
+    const QString runtimePage = CQuillkeeperDlg::GetRuntimePreviewPath();
     ASSERT_FALSE(runtimePage.isEmpty());
     {
         TypePassword(m_host, DataPath(), "right");
@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, ThePreviewPageOfALockedFileStaysOutOfItsFolder)
     QFile::setPermissions(shared.path(),
                           QFile::permissions(shared.path()) | QFile::ReadOther | QFile::ExeOther);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
-    EXPECT_TRUE(CQuillkeeperDlg::GetLockedPreviewPath().isEmpty());
+    EXPECT_TRUE(CQuillkeeperDlg::GetRuntimePreviewPath().isEmpty());
     m_host.Clear();
     TypePassword(m_host, DataPath(), "right");
     auto dlg = Open();

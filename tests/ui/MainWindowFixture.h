@@ -34,7 +34,7 @@ protected:
     void SetUp() override;
 
     QString DataPath() const { return m_dir.path() + QLatin1Char('/') + DataFileName(); }
-    QString PreviewPath() const { return m_dir.path() + QStringLiteral("/Preview.htm"); }
+    static QString PreviewPath() { return CQuillkeeperDlg::GetRuntimePreviewPath(); }
 
     // Writes the data file: the stock categories and these items.
     void WriteDataFile(const std::vector<ItemRecord>& items);
