@@ -149,15 +149,16 @@ TEST_F(MainWindowTest, APasswordIsSetChangedAndRemovedEachTakingEffectAtTheNextS
     EXPECT_FALSE(IsLockedFile(DataPath()));
     EXPECT_EQ(ReadDataFile().size(), 1u);
 
-    // Set: the page of the selected item moves from beside the data file to the runtime folder.
+    // Set: the page of the selected item stays in the runtime folder, never beside the file.
     ClickRow(*dlg, 0);
     ASSERT_TRUE(QFile::exists(PreviewPath()));
+    EXPECT_FALSE(QFile::exists(PageBesideDataPath()));
     ChangePassword(m_host, nullptr, "Zebra 1", "Zebra 1");
     dlg->GetMenu().FindItem(ID_OPTIONS_PASSWORD)->trigger();
     EXPECT_TRUE(m_host.ScriptDone());
     EXPECT_TRUE(dlg->GetStore().IsLocked());
     EXPECT_TRUE(dlg->IsModified());
-    EXPECT_FALSE(QFile::exists(PreviewPath()));
+    EXPECT_FALSE(QFile::exists(PageBesideDataPath()));
     EXPECT_EQ(dlg->GetPreviewAddress(), CQuillkeeperDlg::GetRuntimePreviewPath());
     EXPECT_TRUE(QFile::exists(CQuillkeeperDlg::GetRuntimePreviewPath()));
     EXPECT_FALSE(IsLockedFile(DataPath())) << "written before the save";
@@ -360,7 +361,7 @@ TEST_F(MainWindowTest, ThePreviewPageOfALockedFileStaysOutOfItsFolder)
         TypePassword(m_host, DataPath(), "right");
         auto dlg = Open();
         ClickRow(*dlg, 0);
-        EXPECT_FALSE(QFile::exists(PreviewPath()));
+        EXPECT_FALSE(QFile::exists(PageBesideDataPath()));
         EXPECT_EQ(dlg->GetPreviewAddress(), runtimePage);
         EXPECT_TRUE(ReadAll(runtimePage).contains("locked item"));
         struct stat st = {};

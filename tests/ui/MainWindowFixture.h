@@ -35,6 +35,8 @@ protected:
 
     QString DataPath() const { return m_dir.path() + QLatin1Char('/') + DataFileName(); }
     static QString PreviewPath() { return CQuillkeeperDlg::GetRuntimePreviewPath(); }
+    // Where earlier versions wrote the page: beside the data file.
+    QString PageBesideDataPath() const { return m_dir.path() + QStringLiteral("/Preview.htm"); }
 
     // Writes the data file: the stock categories and these items.
     void WriteDataFile(const std::vector<ItemRecord>& items);

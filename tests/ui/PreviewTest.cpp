@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include <QDir>
+
 #include "render/HtmlRender.h"
 #include "render/PageOutput.h"
 
@@ -110,22 +112,23 @@ TEST_F(MainWindowTest, SelectingAllOfAManyRowListWritesThePageOnce)
     dlg->close();
 }
 
-TEST_F(MainWindowTest, AnUnwritableDataFolderLeavesThePaneAsItWasWithoutAMessage)
+TEST_F(MainWindowTest, AnUnwritablePageLeavesThePaneAsItWasWithoutAMessage)
 {
     WriteDataFile(LoginItems());
     auto dlg = Open();
     const QString shown = dlg->GetPreviewAddress();
     const QString text = dlg->m_wndBrowser->toPlainText();
-    // A folder below a regular file can never be created, whoever runs the test.
-    dlg->DataFolder = DataPath() + QStringLiteral("/below");
+    // A folder where the page goes: no file can replace it, whoever runs the test.
+    ASSERT_TRUE(QFile::remove(PreviewPath()));
+    ASSERT_TRUE(QDir().mkdir(PreviewPath()));
     ClickRow(*dlg, 2);
     EXPECT_EQ(dlg->GetPreviewAddress(), shown);
     EXPECT_EQ(dlg->m_wndBrowser->toPlainText(), text);
     EXPECT_TRUE(m_host.AskedSoFar().empty());
     // The print command is still that of the selection; nothing was said.
     EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(ID_FILE_PRINT_SELECTED));
-    dlg->DataFolder = m_dir.path();
     dlg->close();
+    EXPECT_TRUE(QDir().rmdir(PreviewPath()));
 }
 
 // A large selection: the page file still holds every selected item (written off the window's
