@@ -14,6 +14,15 @@ inline constexpr char SectionWindowGeometry[] = "WindowGeometry";
 inline constexpr char SectionSetting[] = "Setting";
 inline constexpr char EntryLeft[] = "Left";
 inline constexpr char EntryTop[] = "Top";
+// The main window's size while neither maximised nor minimised, whether it was maximised, the
+// widths of the list and the preview ("list,preview") and of the list's category column.
+inline constexpr char EntryWidth[] = "Width";
+inline constexpr char EntryHeight[] = "Height";
+inline constexpr char EntryMaximized[] = "Maximized";
+inline constexpr char EntrySplitter[] = "Splitter";
+inline constexpr char EntryCategoryColumn[] = "CategoryColumn";
+// Seconds a secret copied from the window stays on the clipboard (30 when missing).
+inline constexpr char EntryClipboardClearSeconds[] = "ClipboardClearSeconds";
 inline constexpr char EntryDataLocationOption[] = "DataLocationOption";
 inline constexpr char EntryDataLocationPath[] = "DataLocationPath";
 inline constexpr char EntryStartup[] = "Startup";

@@ -20,6 +20,7 @@
 #include "store/StoreLock.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -630,14 +631,15 @@ bool CQuillkeeperDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
     }
     if (type == QEvent::ShortcutOverride)
     {
-        // The list would copy its own cell on Ctrl+C, and a button would take a letter: the
-        // window's copy commands come first from every control but the preview, which copies
-        // the text selected in it.
-        const QKeyCombination combo = pKey->keyCombination();
-        if ((combo == QKeyCombination(Qt::ControlModifier, Qt::Key_C) ||
-             combo == QKeyCombination(Qt::ControlModifier, Qt::Key_B) ||
-             combo == QKeyCombination(Qt::ControlModifier, Qt::Key_A)) &&
-            !(pWidget == m_wndBrowser || m_wndBrowser->isAncestorOf(pWidget)))
+        // The list would copy its own cell on Ctrl+C and select on Ctrl+A: the keys of the
+        // window's commands come first from every control but the preview, which copies the
+        // text selected in it.
+        const QKeySequence pressed(pKey->keyCombination());
+        const QList<QAction*> commands = actions();
+        if (!(pWidget == m_wndBrowser || m_wndBrowser->isAncestorOf(pWidget)) &&
+            std::any_of(commands.begin(), commands.end(),
+                        [&](const QAction* pAction)
+                        { return pAction->isEnabled() && pAction->shortcut() == pressed; }))
         {
             pEvent->ignore();
             return true;

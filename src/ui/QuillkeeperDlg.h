@@ -82,6 +82,8 @@ public:
     int GetFirstSelectedRow() const;
     // The selected rows, in list order.
     std::vector<int> GetSelectedRows() const;
+    // The item of GetFirstSelectedRow(), or null.
+    const ItemRecord* GetFirstSelectedItem() const;
 
     // --- item commands and the next-due check (QuillkeeperDlgCommands.cpp) ---
     void OnAdd();

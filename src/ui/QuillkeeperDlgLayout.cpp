@@ -25,12 +25,6 @@
 
 namespace
 {
-const char* const kEntryWidth = "Width";
-const char* const kEntryHeight = "Height";
-const char* const kEntryMaximized = "Maximized";
-const char* const kEntrySplitter = "Splitter";
-const char* const kEntryColumn = "CategoryColumn";
-const char* const kEntryClipboardSeconds = "ClipboardClearSeconds";
 // What tells clipboard managers to keep no history of a value.
 const char* const kPasswordHintFormat = "x-kde-passwordManagerHint";
 
@@ -113,13 +107,13 @@ void CQuillkeeperDlg::SetUpLayout()
 void CQuillkeeperDlg::RestoreLayout()
 {
     const QString section = Latin(SectionWindowGeometry);
-    const int nWidth = m_settings.GetProfileInt(section, Latin(kEntryWidth), 0);
-    const int nHeight = m_settings.GetProfileInt(section, Latin(kEntryHeight), 0);
+    const int nWidth = m_settings.GetProfileInt(section, Latin(EntryWidth), 0);
+    const int nHeight = m_settings.GetProfileInt(section, Latin(EntryHeight), 0);
     if (nWidth > 0 && nHeight > 0)
         resize(std::max(nWidth, minimumWidth()), std::max(nHeight, minimumHeight()));
     m_normalSize = size();
     const QStringList sizes =
-        m_settings.GetProfileString(section, Latin(kEntrySplitter), QString()).split(u',');
+        m_settings.GetProfileString(section, Latin(EntrySplitter), QString()).split(u',');
     if (sizes.size() == 2)
     {
         bool bLeft = false;
@@ -129,11 +123,11 @@ void CQuillkeeperDlg::RestoreLayout()
         if (bLeft && bRight && nLeft > 0 && nRight > 0)
             m_pSplitter->setSizes({nLeft, nRight});
     }
-    const int nColumn = m_settings.GetProfileInt(section, Latin(kEntryColumn), 0);
+    const int nColumn = m_settings.GetProfileInt(section, Latin(EntryCategoryColumn), 0);
     if (nColumn > 0)
         m_listItems->setColumnWidth(0, nColumn);
     m_listItems->header()->setStretchLastSection(true);
-    if (m_settings.GetProfileInt(section, Latin(kEntryMaximized), 0) != 0)
+    if (m_settings.GetProfileInt(section, Latin(EntryMaximized), 0) != 0)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -141,14 +135,14 @@ void CQuillkeeperDlg::StoreLayout()
 {
     const QString section = Latin(SectionWindowGeometry);
     const QSize normal = (isMaximized() || isMinimized()) ? m_normalSize : size();
-    m_settings.WriteProfileInt(section, Latin(kEntryWidth), normal.width());
-    m_settings.WriteProfileInt(section, Latin(kEntryHeight), normal.height());
-    m_settings.WriteProfileInt(section, Latin(kEntryMaximized), isMaximized() ? 1 : 0);
+    m_settings.WriteProfileInt(section, Latin(EntryWidth), normal.width());
+    m_settings.WriteProfileInt(section, Latin(EntryHeight), normal.height());
+    m_settings.WriteProfileInt(section, Latin(EntryMaximized), isMaximized() ? 1 : 0);
     const QList<int> sizes = m_pSplitter->sizes();
     if (sizes.size() == 2)
-        m_settings.WriteProfileString(section, Latin(kEntrySplitter),
+        m_settings.WriteProfileString(section, Latin(EntrySplitter),
                                       QStringLiteral("%1,%2").arg(sizes[0]).arg(sizes[1]));
-    m_settings.WriteProfileInt(section, Latin(kEntryColumn), m_listItems->columnWidth(0));
+    m_settings.WriteProfileInt(section, Latin(EntryCategoryColumn), m_listItems->columnWidth(0));
 }
 
 void CQuillkeeperDlg::resizeEvent(QResizeEvent* pEvent)
@@ -172,10 +166,10 @@ void CQuillkeeperDlg::UpdateStatusLine()
 
 void CQuillkeeperDlg::ShowListMenu(const QPoint& ptGlobal)
 {
-    const int nRow = GetFirstSelectedRow();
-    if (nRow < 0)
+    const ItemRecord* pItem = GetFirstSelectedItem();
+    if (!pItem)
         return;
-    const ItemRecord& item = m_pStore->GetItem(m_pListModel->GetRow(nRow).nItem);
+    const ItemRecord& item = *pItem;
     QMenu menu(this);
     auto escape = [](QString text) { return text.replace(u'&', QStringLiteral("&&")); };
     menu.addAction(tr("Copy Summary"), this,
@@ -200,10 +194,10 @@ void CQuillkeeperDlg::ShowListMenu(const QPoint& ptGlobal)
 
 void CQuillkeeperDlg::OnCopyPassword()
 {
-    const int nRow = GetFirstSelectedRow();
-    if (nRow < 0)
+    const ItemRecord* pItem = GetFirstSelectedItem();
+    if (!pItem)
         return;
-    const ItemRecord& item = m_pStore->GetItem(m_pListModel->GetRow(nRow).nItem);
+    const ItemRecord& item = *pItem;
     // A field labelled "Password" first, else the first other secret.
     const LabeledField* pFound = nullptr;
     for (const LabeledField& field : item.m_fields)
@@ -228,10 +222,10 @@ void CQuillkeeperDlg::OnCopyPassword()
 
 void CQuillkeeperDlg::OnCopyFirstValue()
 {
-    const int nRow = GetFirstSelectedRow();
-    if (nRow < 0)
+    const ItemRecord* pItem = GetFirstSelectedItem();
+    if (!pItem)
         return;
-    const ItemRecord& item = m_pStore->GetItem(m_pListModel->GetRow(nRow).nItem);
+    const ItemRecord& item = *pItem;
     for (const LabeledField& field : item.m_fields)
     {
         if (!field.m_strValue.isEmpty())
@@ -265,7 +259,7 @@ void CQuillkeeperDlg::PutOnClipboard(const QString& strText, bool bSecret)
     }
     m_clipboardSecret = Digest(strText);
     const int nSeconds = std::max(
-        1, m_settings.GetProfileInt(Latin(SectionSetting), Latin(kEntryClipboardSeconds), 30));
+        1, m_settings.GetProfileInt(Latin(SectionSetting), Latin(EntryClipboardClearSeconds), 30));
     m_clipboardTimer.start(nSeconds * 1000);
     m_pStatusBar->showMessage(tr("Copied. The clipboard is cleared in %1 seconds.").arg(nSeconds),
                               5000);

@@ -137,6 +137,12 @@ int CQuillkeeperDlg::GetFirstSelectedRow() const
     return nFirst;
 }
 
+const ItemRecord* CQuillkeeperDlg::GetFirstSelectedItem() const
+{
+    const int nRow = GetFirstSelectedRow();
+    return nRow < 0 ? nullptr : &m_pStore->GetItem(m_pListModel->GetRow(nRow).nItem);
+}
+
 void CQuillkeeperDlg::UpdateSelectionControls()
 {
     QString strLabel = tr("&Delete");
