@@ -364,9 +364,18 @@ void CDialog::resizeEvent(QResizeEvent* pEvent)
     const int dy = body.height() - m_templateBody.height();
     for (const Anchored& a : m_anchored)
     {
+        int nMoveRight = (a.anchors & AnchorMoveRight) ? dx : 0;
+        int nGrowWidth = (a.anchors & AnchorGrowWidth) ? dx : 0;
+        if (a.anchors & AnchorGrowWidthLeftHalf)
+            nGrowWidth = dx / 2;
+        if (a.anchors & AnchorRightHalf)
+        {
+            nMoveRight = dx / 2;
+            nGrowWidth = dx - dx / 2;
+        }
         QRect r = a.rect;
-        r.translate((a.anchors & AnchorMoveRight) ? dx : 0, (a.anchors & AnchorMoveDown) ? dy : 0);
-        r.setWidth(r.width() + ((a.anchors & AnchorGrowWidth) ? dx : 0));
+        r.translate(nMoveRight, (a.anchors & AnchorMoveDown) ? dy : 0);
+        r.setWidth(r.width() + nGrowWidth);
         r.setHeight(r.height() + ((a.anchors & AnchorGrowHeight) ? dy : 0));
         a.pWidget->setGeometry(r);
     }

@@ -22,7 +22,8 @@ class QVBoxLayout;
 
 // How a control follows a dialog that grows past its template size (see
 // CDialog::MakeResizable): it keeps its place and size, or moves right or down by what the
-// dialog grew, or grows by it.
+// dialog grew, or grows by it. Two columns can share the extra width: the left one grows by
+// its first half, and the right one moves by that half and grows by the rest.
 enum ResizeAnchor : unsigned
 {
     AnchorNone = 0,
@@ -31,6 +32,8 @@ enum ResizeAnchor : unsigned
     AnchorGrowWidth = 4,
     AnchorGrowHeight = 8,
     AnchorGrow = AnchorGrowWidth | AnchorGrowHeight,
+    AnchorGrowWidthLeftHalf = 16,
+    AnchorRightHalf = 32,
 };
 
 // Which way a data exchange runs: into the controls, or from them into the members.

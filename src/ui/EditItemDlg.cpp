@@ -177,15 +177,15 @@ bool CEditItemDlg::OnInitDialog()
     // Enter in the description starts a new line; Ctrl+Enter presses OK.
     GetDlgItem(IDC_DESCRIPTION)->installEventFilter(this);
 
-    // The dialog grows from its template size. The column of boxes and the description share
-    // the extra width (see resizeEvent); the description takes the extra height; the buttons
+    // The dialog grows from its template size. The column of boxes and the description, to
+    // their right, share the extra width; the description takes the extra height; the buttons
     // keep to the bottom right corner and the check box to the bottom.
     MakeResizable();
-    SetAnchor(IDC_ITEM_CATEGORY, AnchorNone);
-    SetAnchor(IDC_SUMMARY, AnchorNone);
+    SetAnchor(IDC_ITEM_CATEGORY, AnchorGrowWidthLeftHalf);
+    SetAnchor(IDC_SUMMARY, AnchorGrowWidthLeftHalf);
     for (int nId : kValueIds)
-        SetAnchor(nId, AnchorNone);
-    SetAnchor(IDC_DESCRIPTION, AnchorGrowHeight);
+        SetAnchor(nId, AnchorGrowWidthLeftHalf);
+    SetAnchor(IDC_DESCRIPTION, AnchorRightHalf | AnchorGrowHeight);
     SetAnchor(IDC_SHOW_PASSWORD, AnchorMoveDown);
     SetAnchor(IDOK, AnchorMoveRight | AnchorMoveDown);
     SetAnchor(IDCANCEL, AnchorMoveRight | AnchorMoveDown);
@@ -249,26 +249,4 @@ bool CEditItemDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         }
     }
     return CDialog::eventFilter(pWatched, pEvent);
-}
-
-void CEditItemDlg::resizeEvent(QResizeEvent* pEvent)
-{
-    CDialog::resizeEvent(pEvent); // every anchored control at its place for this size
-    if (!Body() || !m_cbCategory)
-        return;
-    const int dx = Body()->width() - TemplateBodySize().width();
-    if (dx <= 0)
-        return;
-    // The boxes of the left column widen by half the extra width, and the description, to their
-    // right, moves by that half and widens by the rest.
-    const int nBoxes = dx / 2;
-    for (int nId : {IDC_ITEM_CATEGORY, IDC_SUMMARY, IDC_VALUE1, IDC_VALUE2, IDC_VALUE3, IDC_VALUE4,
-                    IDC_VALUE5})
-    {
-        QWidget* pBox = GetDlgItem(nId);
-        pBox->resize(pBox->width() + nBoxes, pBox->height());
-    }
-    QWidget* pDescription = GetDlgItem(IDC_DESCRIPTION);
-    pDescription->setGeometry(
-        pDescription->geometry().translated(nBoxes, 0).adjusted(0, 0, dx - nBoxes, 0));
 }

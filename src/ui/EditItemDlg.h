@@ -53,7 +53,6 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     void OnNextDueCheck();
