@@ -209,9 +209,12 @@ bool ItemStore::ReadOpenFile(const std::function<void(Reader&)>& read)
     if (fd < 0)
     {
         SetStockContent();
+        m_fileIdentity = {};
         return false;
     }
     const FileCloser closer{fd};
+    struct stat st = {};
+    m_fileIdentity = ::fstat(fd, &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
     if (IsLockedFile(fd))
     {
         // Until its header checks out nothing of a locked file is read: a damaged header

@@ -19,6 +19,22 @@ struct LabeledField
 // the record, so that reading a file makes no allocation per item for its lines.
 using FieldList = QVarLengthArray<LabeledField, 5>;
 
+// The index of the item of the store as last loaded or saved that an item continues, kept or
+// edited, or -1 for an item added or duplicated since: a merge with the file another machine
+// saved tells by it what this side changed. It tells where an item came from, not what it
+// holds, so it takes no part in comparing items.
+struct BaseItemIndex
+{
+    qint32 n = -1;
+    BaseItemIndex& operator=(int nIndex)
+    {
+        n = nIndex;
+        return *this;
+    }
+    operator int() const { return n; }
+    bool operator==(const BaseItemIndex&) const { return true; }
+};
+
 // One item. A plain value: copying it copies every member, flags and fields included.
 struct ItemRecord
 {
@@ -27,6 +43,8 @@ struct ItemRecord
     QString m_strCategory; // the category's name, matched exactly
     QString m_strSummary;
     qint32 m_bHasNextDue = 0;
+    // In memory only (it fills the room before the next due date): where the item came from.
+    BaseItemIndex m_nBaseItem;
     Timestamp m_tNextDue = 0;
     FieldList m_fields;
     Timestamp m_tCreated = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dates.h"
+#include "FileIdentity.h"
 #include "ItemRecord.h"
 #include "Secret.h"
 
@@ -139,6 +140,20 @@ public:
 
     const QString& GetFilePath() const { return m_strFilePath; }
 
+    // The data file as this store last loaded or saved it (bExists false when the load found
+    // none), or as SetFileIdentity took it in since: the one file a guarded save may replace.
+    const FileIdentity& GetFileIdentity() const { return m_fileIdentity; }
+    void SetFileIdentity(const FileIdentity& id) { m_fileIdentity = id; }
+    // With the guard on, a save stops right before its rename when another file than that one
+    // stands at the data file's place (one another program or machine put there since): the
+    // temporary file goes, the file there stays, and Save returns false with
+    // WasStoppedByChange() true. A file gone since is no reason to stop.
+    void GuardAgainstOutsideChanges(bool bOn) { m_bGuardRename = bOn; }
+    bool WasStoppedByChange() const { return m_bStoppedByChange; }
+    // Holds the password other holds, so that a load of the same data file, changed since,
+    // tries it before asking.
+    void TakePasswordOf(const ItemStore& other) { m_lock = other.m_lock; }
+
     // A locked data file: Load asks the prompt for its password (the password the store
     // already holds is tried first), and Save locks what it writes with it. A plain file
     // loads as a plain store and is saved plain.
@@ -232,6 +247,10 @@ private:
     std::shared_ptr<CStoreLock> m_lock;
     PasswordPrompt m_passwordPrompt;
     bool m_bReadOnly = false;
+    // Set by the load and by a save that succeeded (a const member function).
+    mutable FileIdentity m_fileIdentity;
+    bool m_bGuardRename = false;
+    mutable bool m_bStoppedByChange = false;
 
     // FindCategory's index of a long category list: each name's first index, built on first
     // use for the list it was built from (that memory and size) and dropped by a read and by

@@ -127,6 +127,7 @@ try
         return false;
     };
 
+    m_bStoppedByChange = false;
     // A read-only store may have dropped the password of the file it read.
     if (m_bReadOnly)
         return fail(EACCES);
@@ -226,11 +227,29 @@ try
         return fail(writeError);
     if (::fsync(fd) != 0)
         return fail(errno);
+    struct stat written = {};
+    if (::fstat(fd, &written) != 0)
+        return fail(errno);
     if (temp.Close() != 0)
         return fail(errno);
+    // The last look before the rename, one stat: a file that another program or machine put
+    // in place since this store last saw it is never replaced unseen.
+    if (m_bGuardRename)
+    {
+        const FileIdentity now = CurrentFileIdentity(strTarget);
+        if (now.bExists && now != m_fileIdentity)
+        {
+            m_bStoppedByChange = true;
+            if (pstrError)
+                *pstrError = QStringLiteral("The data file was changed by another program.");
+            return false;
+        }
+    }
     if (::rename(tempPath.constData(), finalPath.constData()) != 0)
         return fail(errno);
     temp.Renamed();
+    // A rename keeps the file's device, inode, size and modification time.
+    m_fileIdentity = FileIdentity::Of(written);
     // The rename lasts only once the folder is synced. When that fails the new file is in
     // place but may not survive a crash: the save is reported as failed, so its changes stay
     // unsaved. A folder we may write but not read, or one whose file system cannot sync a

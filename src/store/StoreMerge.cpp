@@ -454,6 +454,42 @@ MergeResult MergeStores(const ItemStore& base, const ItemStore& theirs, ItemStor
     return result;
 }
 
+bool SameStoredContent(const ItemStore& a, const ItemStore& b)
+{
+    if (a.m_items.size() != b.m_items.size() || a.m_categories != b.m_categories ||
+        !SameTextMe(a, b) || !SameSecurity(a, b))
+        return false;
+    for (size_t i = 0; i < a.m_items.size(); ++i)
+    {
+        if (!SameStoredItem(a.m_items[i], b.m_items[i]))
+            return false;
+    }
+    return true;
+}
+
+MergeProvenance MatchProvenance(const ItemStore& base, const ItemStore& mine)
+{
+    const std::vector<ItemRecord>& b = base.m_items;
+    const std::vector<ItemRecord>& m = mine.m_items;
+    std::vector<int> mineOfBase(b.size(), -1);
+    MergeProvenance provenance;
+    provenance.baseOf.assign(m.size(), -1);
+    PairInOrder(b, m, mineOfBase, provenance.baseOf);
+    ItemClaims baseClaims(b); // base's items not paired yet
+    for (size_t i = 0; i < b.size(); ++i)
+    {
+        if (mineOfBase[i] < 0)
+            baseClaims.Add(i);
+    }
+    baseClaims.Seal();
+    for (size_t i = 0; i < m.size(); ++i)
+    {
+        if (provenance.baseOf[i] < 0)
+            provenance.baseOf[i] = baseClaims.Claim(m[i], HashItem(m[i]));
+    }
+    return provenance;
+}
+
 bool IsConflictCopyName(const QString& strName, const QString& strDataFileName)
 {
     return ConflictCopyNames(strDataFileName).Matches(strName);

@@ -39,6 +39,17 @@ struct MergeResult
     MergeProvenance provenance;
 };
 
+// Whether two stores hold the same stored content: equal items in the same order, the same
+// category names, Text Me and security settings. A locked file saved again holds other bytes
+// (a new file key each save) for the same content.
+bool SameStoredContent(const ItemStore& a, const ItemStore& b);
+
+// The provenance of mine's items against base when nothing else is known of them: each item
+// of mine equal to an item of base (counted, in order where they stand in order) came from
+// it; every other one was added. For a store that takes base as its new base while keeping its
+// own items: what base holds that mine does not then counts as deleted by mine.
+MergeProvenance MatchProvenance(const ItemStore& base, const ItemStore& mine);
+
 // Merges, in place of mine's items, category names and settings:
 //  - items in theirs' order: an item mine left alone is what theirs holds of it (kept, or gone
 //    when theirs removed or edited it); an item mine edited takes its base version's place

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -142,6 +143,17 @@ PasswordPrompt CQuillkeeperDlg::MakePasswordPrompt()
 
 bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
 {
+    const bool bFile = LoadStore(strPath, pMessageParent);
+    m_putOff = {};
+    m_offeredCopies.clear();
+    m_mergedCopies.clear();
+    TakeBase();
+    WatchDataFile();
+    return bFile;
+}
+
+bool CQuillkeeperDlg::LoadStore(const QString& strPath, QWidget* pMessageParent)
+{
     std::optional<StoreReadError> damage;
     m_strUnreadable.clear();
     m_bPasswordGivenUp = false;
@@ -150,6 +162,7 @@ bool CQuillkeeperDlg::OpenStore(const QString& strPath, QWidget* pMessageParent)
         change.Replace(std::make_unique<ItemStore>(strPath));
         change->SetPasswordPrompt(MakePasswordPrompt());
         m_bPasswordTyped = false;
+        change->GuardAgainstOutsideChanges(true);
         try
         {
             if (!change->Load())
@@ -330,6 +343,9 @@ bool CQuillkeeperDlg::OnInitDialog()
 
     qApp->installEventFilter(this);
     m_bFilterInstalled = true;
+    // From here on a change made outside is taken in; conflict copies are offered at once.
+    SetUpFileWatch();
+    OfferConflictCopies();
     return true;
 }
 
@@ -359,15 +375,52 @@ bool CQuillkeeperDlg::SaveStore()
         QkMessageBox(this, tr("%1\n\nThe changes were not saved.").arg(m_strUnreadable));
         return false;
     }
-    QString strError;
-    // The items marked deleted go for good only once the file without them is written.
-    if (m_preview.ChangeItems()->SavePurgingDeleted(&strError))
+    // A file another program put in place since the store last saw it stops the save before
+    // its rename; once it is taken in, as the user answers, the save goes on or waits.
+    for (int nTry = 0;; ++nTry)
     {
-        MarkSaved();
-        return true;
+        QString strError;
+        // The items marked deleted go for good only once the file without them is written.
+        if (m_preview.ChangeItems()->SavePurgingDeleted(&strError))
+        {
+            m_putOff = {};
+            TakeBase();
+            MarkSaved();
+            WatchDataFile();
+            AskToRemoveMergedCopies();
+            return true;
+        }
+        if (!m_pStore->WasStoppedByChange())
+        {
+            QkMessageBox(this, tr("%1\n\nThe changes were not saved.").arg(strError));
+            return false;
+        }
+        // The file was changed by another program: taken in at once, whatever the watch has
+        // seen so far.
+        m_putOff = {};
+        switch (TakeInOutsideChange())
+        {
+        case OutsideChange::None:
+        case OutsideChange::KeptMine:
+            if (nTry < 2)
+                continue; // nothing of theirs to keep: save over it
+            break;
+        case OutsideChange::TookTheirs:
+            return true; // nothing here is unsaved now
+        case OutsideChange::Merged:
+            QkMessageBox(this,
+                         tr("The changes made elsewhere were merged with yours. Review the "
+                            "merge, then save again."),
+                         MsgButtons::Ok, MsgIcon::Information);
+            return false;
+        case OutsideChange::PutOff:
+            break;
+        }
+        QkMessageBox(this, tr("The data file \"%1\" was changed by another program, and it "
+                              "could not be taken in.\n\nThe changes were not saved.")
+                               .arg(QDir::toNativeSeparators(m_pStore->GetFilePath())));
+        return false;
     }
-    QkMessageBox(this, tr("%1\n\nThe changes were not saved.").arg(strError));
-    return false;
 }
 
 void CQuillkeeperDlg::OnSave()
@@ -421,6 +474,8 @@ void CQuillkeeperDlg::OnRevert()
         return;
     }
     m_strUnreadable.clear();
+    m_putOff = {};
+    TakeBase();
     if (damage)
     {
         // The store now holds what the file held in full: show it, changes still unsaved.

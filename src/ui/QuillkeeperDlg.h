@@ -16,14 +16,17 @@
 #include <QItemSelection>
 #include <QPixmap>
 #include <QPoint>
+#include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
 #include <vector>
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QSplitter;
 class QStatusBar;
@@ -122,6 +125,15 @@ public:
     // storing them and filling strRecipient by the recipient rule; false when cancelled.
     bool EditTextMeOptions(QString& strRecipient);
 
+    // --- the data file in a shared folder (QuillkeeperDlgSync.cpp) ---
+    // Looks whether another program or machine put another data file in place, and takes it
+    // in: reloaded when nothing here is unsaved, else as the user answers (merge, use theirs,
+    // keep mine). Then offers the conflict copies found beside it that were not offered yet.
+    // Put off while a dialog is open or a command runs.
+    void CheckDataFile();
+    // Shows the items marked found, with the "(Found Items)" entry chosen.
+    void ShowFoundView();
+
     // --- export (QuillkeeperDlgExport.cpp) ---
     void OnExportHtml();
     void OnExportText();
@@ -197,6 +209,9 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    bool OnCommand(int nId) override;
+    // Activation looks at the data file again.
+    void changeEvent(QEvent* pEvent) override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
     // A close request (close box, Alt+F4, File > Exit): the save question, then the window goes.
@@ -228,7 +243,9 @@ private:
     // cannot be read to its end is reported, copied aside and trimmed to what was read in
     // full. One that cannot be opened at all is reported and gives the stock content, with no
     // save allowed over it. False when there is no data file (the store has the stock content).
+    // The store then is the base of a later merge, and its file is watched.
     bool OpenStore(const QString& strPath, QWidget* pMessageParent);
+    bool LoadStore(const QString& strPath, QWidget* pMessageParent);
     // The message for a data file that cannot be opened: its path and why.
     static QString UnreadableFileText(const DataFileOpenError& error);
     // Asks the store's security question when it is protected; false when the user gave up,
@@ -274,6 +291,51 @@ private:
     bool m_bPasswordGivenUp = false;
     // A password was typed in the box during the load running now.
     bool m_bPasswordTyped = false;
+
+    // The data file in a shared folder (QuillkeeperDlgSync.cpp)
+    enum class OutsideChange
+    {
+        None,       // nothing to take in (the same content, or no file)
+        TookTheirs, // the store is the file's now, nothing unsaved
+        Merged,     // both sides' changes are merged, unsaved
+        KeptMine,   // the next save replaces the file
+        PutOff,     // not read (no password given, unreadable, still being written)
+    };
+    struct ViewState
+    {
+        QString strEntry;                 // the selector's entry
+        std::vector<ItemRecord> selected; // the selected items, when few
+    };
+    void SetUpFileWatch();
+    // Watches the data file and its folder, wherever the store's file is now.
+    void WatchDataFile();
+    // The store as loaded or saved becomes the base of a later merge; each item continues the
+    // base item of its index.
+    void TakeBase();
+    // Reads the file another program put in place and takes it in.
+    OutsideChange TakeInOutsideChange();
+    void UseTheirs(std::unique_ptr<ItemStore> pTheirs);
+    void MergeWithTheirs(std::unique_ptr<ItemStore> pTheirs);
+    ViewState RememberView() const;
+    // The same entry when it is still there, and the same items selected where they still are.
+    void RestoreView(const ViewState& view);
+    void OfferConflictCopies();
+    void MergeConflictCopy(const QString& strCopy);
+    // After a save that holds a merged conflict copy's items: may the copy go?
+    void AskToRemoveMergedCopies();
+    void RemoveConflictCopy(const QString& strCopy);
+
+    std::unique_ptr<ItemStore> m_pBase; // the store as last loaded or saved
+    QFileSystemWatcher* m_pWatcher = nullptr;
+    QTimer m_checkTimer;
+    int m_nCommandDepth = 0;
+    bool m_bChecking = false;
+    bool m_bCheckPending = false;
+    // A file not taken in when it was found (its password not given, or unreadable): not
+    // looked at again until another one is there.
+    FileIdentity m_putOff;
+    QSet<QString> m_offeredCopies;
+    QStringList m_mergedCopies; // merged and not saved yet
 
     // Text Me (QuillkeeperDlgTextMe.cpp)
     void OnTextMeSent(bool bOk);

@@ -83,6 +83,7 @@ void CQuillkeeperDlg::OnDuplicate()
         return;
     // A whole copy: marks, dates and fields included.
     ItemRecord copy(m_pStore->GetItem(m_pListModel->GetRow(r).nItem));
+    copy.m_nBaseItem = -1; // a new item: the original goes on as itself
     m_preview.ChangeItems()->AddItem(copy);
     MarkModified();
     const int c = m_pListModel->GetRowCount();
@@ -127,8 +128,15 @@ void CQuillkeeperDlg::OnFind()
     CFindDlg dlg(this);
     if (dlg.DoModal() != IDOK || dlg.m_strKeyword.isEmpty())
         return;
-    const QString strFolded = FoldKeyword(dlg.m_strKeyword);
+    // Every item is searched, those marked deleted too.
+    m_preview.ChangeItems()->MarkFound(FoldKeyword(dlg.m_strKeyword));
+    ShowFoundView();
+    if (m_pListModel->GetRowCount() == 0)
+        QkMessageBox(this, tr("No record found"), MsgButtons::Ok, MsgIcon::Information);
+}
 
+void CQuillkeeperDlg::ShowFoundView()
+{
     const QString strFound = tr(kFoundEntry);
     int nEntry = m_cbCategory->findText(strFound, Qt::MatchFixedString); // case-insensitive
     if (nEntry < 0)
@@ -136,11 +144,8 @@ void CQuillkeeperDlg::OnFind()
         m_cbCategory->addItem(strFound);
         nEntry = m_cbCategory->count() - 1;
     }
-    // Selecting from here is no selection change: the list is built below.
+    // Selecting from here is no selection change: the list is built below, in one go.
     m_cbCategory->setCurrentIndex(nEntry);
-
-    // Every item is searched, those marked deleted too; the list is filled in one go.
-    m_preview.ChangeItems()->MarkFound(strFolded);
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     std::vector<CItemListModel::Row> rows;
     for (int i = 0; i < m_pStore->GetItemCount(); ++i)
@@ -150,8 +155,7 @@ void CQuillkeeperDlg::OnFind()
     }
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);
-    if (m_pListModel->GetRowCount() == 0)
-        QkMessageBox(this, tr("No record found"), MsgButtons::Ok, MsgIcon::Information);
+    UpdateStatusLine();
 }
 
 void CQuillkeeperDlg::OnEditCategory()

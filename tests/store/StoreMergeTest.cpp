@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <functional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -436,4 +439,108 @@ TEST(StoreMerge, TwoWayAddsWhatTheCopyHoldsAndTheStoreDoesNot)
 
     // Merged again, the copy adds nothing.
     EXPECT_TRUE(MergeTwoWay(store, copy).empty());
+}
+
+TEST(StoreMerge, SameContentAndProvenanceByEquality)
+{
+    ItemStore a = Store({"A", "B", "C"});
+    ItemStore b = Store({"A", "B", "C"});
+    b.m_items[1].m_bFound = 1; // marks kept in memory only are no content
+    EXPECT_TRUE(SameStoredContent(a, b));
+    ItemStore edited = Store({"A", "B'", "C"});
+    EXPECT_FALSE(SameStoredContent(a, edited));
+    ItemStore reordered = Store({"B", "A", "C"});
+    EXPECT_FALSE(SameStoredContent(a, reordered));
+    ItemStore renamed = Store({"A", "B", "C"});
+    renamed.SetCategories({QStringLiteral("Other")});
+    EXPECT_FALSE(SameStoredContent(a, renamed));
+    ItemStore textMe = Store({"A", "B", "C"});
+    textMe.m_strEmail = QStringLiteral("me@example.org");
+    EXPECT_FALSE(SameStoredContent(a, textMe));
+
+    // Equal items are paired once each, in order where they stand in order; the rest is new.
+    const ItemStore base = Store({"A", "B", "A", "C"});
+    const ItemStore mine = Store({"C", "A", "D", "A", "A", "B'"});
+    EXPECT_EQ(MatchProvenance(base, mine).baseOf, (std::vector<int>{3, 0, -1, 2, -1, -1}));
+}
+
+// A save guarded against outside changes stops before its rename when another file stands
+// at the data file's place, leaving it as it is and no temporary file behind.
+TEST(StoreMerge, GuardedSaveNeverReplacesAFileItHasNotSeen)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path)> outside; // what another program does
+        bool bStops;
+    };
+    auto replaceByRename = [](const QString& path)
+    {
+        ItemStore other(path + QStringLiteral(".incoming"));
+        other.SetStockContent();
+        other.AddItem(Item("X"));
+        ASSERT_TRUE(other.Save());
+        ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".incoming")).constData(),
+                           QFile::encodeName(path).constData()),
+                  0);
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [](const QString&) {}, false},
+        {"replaced by a rename", replaceByRename, true},
+        {"written in place",
+         [](const QString& path)
+         {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             ASSERT_EQ(f.write("x", 1), 1);
+         },
+         true},
+        {"touched",
+         [](const QString& path)
+         {
+             const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 5}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         },
+         true},
+        {"removed", [](const QString& path) { QFile::remove(path); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quillkeeper.dat"));
+        {
+            ItemStore first(path);
+            first.SetStockContent();
+            first.AddItem(Item("A"));
+            ASSERT_TRUE(first.Save());
+        }
+        ItemStore mine(path);
+        ASSERT_TRUE(mine.Load());
+        mine.GuardAgainstOutsideChanges(true);
+        mine.AddItem(Item("M"));
+        ASSERT_NO_FATAL_FAILURE(c.outside(path));
+        const QByteArray before = ReadAll(path);
+        QString strError;
+        EXPECT_EQ(mine.Save(&strError), !c.bStops) << strError.toStdString();
+        EXPECT_EQ(mine.WasStoppedByChange(), c.bStops);
+        // The data file alone (or nothing, where it was removed): no temporary is left.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QFile::exists(path) ? QStringList{QStringLiteral("Quillkeeper.dat")}
+                                      : QStringList{});
+        if (c.bStops)
+        {
+            EXPECT_EQ(ReadAll(path), before);
+            // Taken in (as the window does after the user's answer), it may be replaced.
+            mine.SetFileIdentity(CurrentFileIdentity(path));
+        }
+        ASSERT_TRUE(mine.Save());
+        EXPECT_FALSE(mine.WasStoppedByChange());
+        // What it wrote is what it has seen: the next save goes ahead too.
+        EXPECT_EQ(mine.GetFileIdentity(), CurrentFileIdentity(path));
+        EXPECT_TRUE(mine.Save());
+        ItemStore saved(path);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(Names(saved), (std::vector<std::string>{"A", "M"}));
+    }
 }
