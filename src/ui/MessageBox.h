@@ -25,6 +25,10 @@ inline constexpr int IDSAVE = 20;
 inline constexpr int IDDONTSAVE = 21;
 inline constexpr int IDCOPYDATA = 22;
 inline constexpr int IDEMPTYDATA = 23;
+// The question of a data file changed by another program while changes are unsaved.
+inline constexpr int IDMERGE = 24;
+inline constexpr int IDUSETHEIRS = 25;
+inline constexpr int IDKEEPMINE = 26;
 
 // "Would you like to save the changes?" with "&Save" (the default), "Do&n't Save" and
 // "Cancel": IDSAVE, IDDONTSAVE or IDCANCEL (also Esc and the close button).

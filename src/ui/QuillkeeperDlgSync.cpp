@@ -23,11 +23,6 @@
 
 namespace
 {
-// What the question of a change made outside returns.
-constexpr int IDMERGE = 30;
-constexpr int IDUSETHEIRS = 31;
-constexpr int IDKEEPMINE = 32;
-
 // A burst of events (a sync tool writes a temporary, renames it, sets its time) is looked at
 // once, a moment after the last one.
 constexpr int kSettleMs = 150;
@@ -109,7 +104,9 @@ void CQuillkeeperDlg::CheckDataFile()
     if (!m_pWatcher || m_bEnding || m_bChecking)
         return;
     // Never a question over a dialog or in the middle of a command: once it is done.
-    if (m_nCommandDepth > 0 || QApplication::activeModalWidget() != nullptr)
+    // (The window itself may run modal, as the program's one dialog.)
+    const QWidget* pModal = QApplication::activeModalWidget();
+    if (m_nCommandDepth > 0 || (pModal != nullptr && pModal != this))
     {
         m_bCheckPending = true;
         return;
@@ -265,10 +262,10 @@ void CQuillkeeperDlg::MergeWithTheirs(std::unique_ptr<ItemStore> pTheirs)
     }
     FillCategoryCombo();
     ShowFoundView();
-    m_pStatusBar->showMessage(tr("The changes made elsewhere were merged with yours; %n item(s) "
-                                 "changed on both sides are listed under (Found Items). Save to "
-                                 "keep the merge.",
-                                 nullptr, static_cast<int>(result.conflicts.size())));
+    m_pStatusBar->showMessage(
+        tr("The changes made elsewhere were merged with yours. Items changed on both sides: "
+           "%1. They are listed under (Found Items). Save to keep the merge.")
+            .arg(result.conflicts.size()));
 }
 
 CQuillkeeperDlg::ViewState CQuillkeeperDlg::RememberView() const
@@ -396,9 +393,9 @@ void CQuillkeeperDlg::MergeConflictCopy(const QString& strCopy)
     MarkModified();
     FillCategoryCombo();
     ShowFoundView();
-    m_pStatusBar->showMessage(tr("%n item(s) of the conflict copy were added and are listed under "
-                                 "(Found Items). Save to keep them.",
-                                 nullptr, static_cast<int>(added.size())));
+    m_pStatusBar->showMessage(tr("Items added from the conflict copy: %1. They are listed under "
+                                 "(Found Items). Save to keep them.")
+                                  .arg(added.size()));
 }
 
 void CQuillkeeperDlg::AskToRemoveMergedCopies()
