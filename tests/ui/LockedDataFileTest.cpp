@@ -546,3 +546,40 @@ TEST_F(MainWindowTest, RevertUsesTheHeldPasswordAndAsksOnlyForAnother)
     EXPECT_FALSE(dlg->IsModified());
     dlg->close();
 }
+
+// A locked data file replaced by another machine's save is opened with the password held: it
+// is asked only when the other machine changed it.
+TEST_F(MainWindowTest, ALockedFileChangedOutsideOpensWithTheHeldPassword)
+{
+    WriteLocked(DataPath(), {MakeItem("Reminder", "first")}, "Zebra 1");
+    TypePassword(m_host, DataPath(), "Zebra 1");
+    auto dlg = Open();
+    ASSERT_TRUE(m_host.ScriptDone());
+    auto replace = [this](const char* summary, const char* password)
+    {
+        const QString strIncoming = m_dir.filePath(QStringLiteral("incoming.tmp"));
+        WriteLocked(strIncoming, {MakeItem("Reminder", "first"), MakeItem("Reminder", summary)},
+                    password);
+        ASSERT_TRUE(QFile::remove(DataPath()));
+        ASSERT_TRUE(QFile::rename(strIncoming, DataPath()));
+    };
+    auto shown = [&dlg](const char* summary)
+    {
+        return QTest::qWaitFor([&] { return Rows(*dlg).join('\n').contains(summary); }, 5000);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(replace("second", "Zebra 1"));
+    ASSERT_TRUE(shown("second"));
+    EXPECT_TRUE(m_host.AskedSoFar().size() == 1u); // the password at start alone
+
+    TypePassword(m_host, DataPath(), "Yak 2");
+    ASSERT_NO_FATAL_FAILURE(replace("third", "Yak 2"));
+    ASSERT_TRUE(shown("third"));
+    EXPECT_TRUE(m_host.ScriptDone());
+    EXPECT_FALSE(dlg->IsModified());
+    // Saves go on with the file's new password.
+    dlg->MarkModified();
+    ASSERT_TRUE(dlg->SaveStore());
+    EXPECT_EQ(LockedSummaries(DataPath(), "Yak 2"), QStringList({"first", "third"}));
+    dlg->close();
+}
