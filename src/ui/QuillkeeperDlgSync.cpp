@@ -104,9 +104,9 @@ void CQuillkeeperDlg::CheckDataFile()
     if (!m_pWatcher || m_bEnding || m_bChecking)
         return;
     // Never a question over a dialog or in the middle of a command: once it is done.
-    // (The window itself may run modal, as the program's one dialog.)
-    const QWidget* pModal = QApplication::activeModalWidget();
-    if (m_nCommandDepth > 0 || (pModal != nullptr && pModal != this))
+    // (A main window itself may run modal, as the program's one dialog.)
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (m_nCommandDepth > 0 || (pModal != nullptr && !qobject_cast<CQuillkeeperDlg*>(pModal)))
     {
         m_bCheckPending = true;
         return;
