@@ -1,7 +1,9 @@
 // Load, save and keyword search at 100,000 items. Load and save are also reported as a ratio
 // to a plain read, or a plain write with fsync, of the same bytes in the same run; load and
 // save of the same store locked with a password as a ratio to the plain load and save; the
-// three-way merge of the store with 100 changes on each side as a ratio to a load.
+// three-way merge of the store with 100 changes on each side as a ratio to a load; the look at
+// the data file before each save's rename, and the copy a window keeps of the store as saved,
+// as ratios to a save.
 #include "BenchData.h"
 #include "store/AgeFormat.h"
 #include "store/StoreMerge.h"
@@ -136,6 +138,44 @@ void BM_Save(benchmark::State& state)
     state.counters["vs_plain_write_fsync"] = save / plain;
 }
 BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What a window adds to each save of a data file in a shared folder: a save guarded against a
+// file put in place from outside looks at the file once more right before its rename (one
+// stat, timed here apart, a thousand times over for a figure above the clock's grain), and the
+// window then copies the store as saved, the base of a later merge.
+void BM_SaveGuard(benchmark::State& state)
+{
+    Fixture& f = Data();
+    f.store.GuardAgainstOutsideChanges(true);
+    double save = 0, check = 0, copy = 0;
+    constexpr int kChecks = 1000;
+    for (auto _ : state)
+    {
+        const auto a = Clock::now();
+        const bool bSaved = f.store.Save();
+        const auto b = Clock::now();
+        for (int i = 0; i < kChecks; ++i)
+            benchmark::DoNotOptimize(CurrentFileIdentity(f.path) == f.store.GetFileIdentity());
+        const auto c = Clock::now();
+        {
+            const ItemStore base = f.store;
+            const auto d = Clock::now();
+            copy += Seconds(c, d);
+            benchmark::DoNotOptimize(base.GetItemCount());
+        }
+        if (!bSaved)
+            state.SkipWithError("the guarded save did not save");
+        save += Seconds(a, b);
+        check += Seconds(b, c) / kChecks;
+        state.SetIterationTime(Seconds(a, b));
+    }
+    f.store.GuardAgainstOutsideChanges(false);
+    state.counters["check_us"] = check / state.iterations() * 1e6;
+    state.counters["check_vs_save"] = check / save;
+    state.counters["base_copy_ms"] = copy / state.iterations() * 1e3;
+    state.counters["base_copy_vs_save"] = copy / save;
+}
+BENCHMARK(BM_SaveGuard)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same store saved locked, and loaded from that file with the password given at once, each
 // against its plain counterpart timed in the same iteration. The load's key derivation (scrypt

@@ -454,14 +454,16 @@ MergeResult MergeStores(const ItemStore& base, const ItemStore& theirs, ItemStor
     return result;
 }
 
-bool SameStoredContent(const ItemStore& a, const ItemStore& b)
+bool SameStoredContent(const ItemStore& a, const ItemStore& b,
+                       const std::vector<ItemRecord>* pItemsOfB)
 {
-    if (a.m_items.size() != b.m_items.size() || a.m_categories != b.m_categories ||
+    const std::vector<ItemRecord>& itemsOfB = pItemsOfB ? *pItemsOfB : b.m_items;
+    if (a.m_items.size() != itemsOfB.size() || a.m_categories != b.m_categories ||
         !SameTextMe(a, b) || !SameSecurity(a, b))
         return false;
     for (size_t i = 0; i < a.m_items.size(); ++i)
     {
-        if (!SameStoredItem(a.m_items[i], b.m_items[i]))
+        if (!SameStoredItem(a.m_items[i], itemsOfB[i]))
             return false;
     }
     return true;

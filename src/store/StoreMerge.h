@@ -41,8 +41,9 @@ struct MergeResult
 
 // Whether two stores hold the same stored content: equal items in the same order, the same
 // category names, Text Me and security settings. A locked file saved again holds other bytes
-// (a new file key each save) for the same content.
-bool SameStoredContent(const ItemStore& a, const ItemStore& b);
+// (a new file key each save) for the same content. b's items are *pItemsOfB when given.
+bool SameStoredContent(const ItemStore& a, const ItemStore& b,
+                       const std::vector<ItemRecord>* pItemsOfB = nullptr);
 
 // The provenance of mine's items against base when nothing else is known of them: each item
 // of mine equal to an item of base (counted, in order where they stand in order) came from

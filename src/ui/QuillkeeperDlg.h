@@ -309,9 +309,15 @@ private:
     void SetUpFileWatch();
     // Watches the data file and its folder, wherever the store's file is now.
     void WatchDataFile();
-    // The store as loaded or saved becomes the base of a later merge; each item continues the
-    // base item of its index.
+    // The store as loaded or saved becomes the base of a later merge. Its categories and
+    // settings are copied at once; its items, as many as the store's, only before the first
+    // change of them (EditItems): until then they are the store's own, each continuing the
+    // base item of its index. A load or a save so costs one pass over the items.
     void TakeBase();
+    void KeepBaseItems();
+    // Every change the user makes to the items goes through here: the base keeps what they
+    // were.
+    [[nodiscard]] CPreviewPane::CItemsChange EditItems();
     // Reads the file another program put in place and takes it in.
     OutsideChange TakeInOutsideChange();
     void UseTheirs(std::unique_ptr<ItemStore> pTheirs);
@@ -326,6 +332,7 @@ private:
     void RemoveConflictCopy(const QString& strCopy);
 
     std::unique_ptr<ItemStore> m_pBase; // the store as last loaded or saved
+    bool m_bBaseItemsLive = false;      // its items are the store's own, unchanged
     QFileSystemWatcher* m_pWatcher = nullptr;
     QTimer m_checkTimer;
     int m_nCommandDepth = 0;

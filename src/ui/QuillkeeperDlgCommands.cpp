@@ -28,7 +28,7 @@ void CQuillkeeperDlg::OnAdd()
         return;
     ItemRecord item;
     dlg.CopyToItem(item);
-    m_preview.ChangeItems()->AddItem(item);
+    EditItems()->AddItem(item);
     MarkModified();
     // The new item is the last of the store, so it is row c of a view that shows it.
     const int c = m_pListModel->GetRowCount();
@@ -53,7 +53,7 @@ void CQuillkeeperDlg::OnEdit()
     dlg.CopyToItem(item);
     if (item == before)
         return;
-    m_preview.ChangeItems()->ReplaceItem(i, item);
+    EditItems()->ReplaceItem(i, item);
     MarkModified();
     // The row stays where it is, also when the item no longer belongs to the view.
     m_pListModel->UpdateRow(r, item.m_strCategory, item.m_strSummary,
@@ -70,7 +70,7 @@ void CQuillkeeperDlg::OnDelete()
     ItemRecord item = m_pStore->GetItem(i);
     item.m_bDeleted = item.m_bDeleted == 0 ? 1 : 0;
     m_pListModel->SetRowImage(r, ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
-    m_preview.ChangeItems()->ReplaceItem(i, item);
+    EditItems()->ReplaceItem(i, item);
     UpdateSelectionControls();
     UpdatePreview();
     MarkModified();
@@ -84,7 +84,7 @@ void CQuillkeeperDlg::OnDuplicate()
     // A whole copy: marks, dates and fields included.
     ItemRecord copy(m_pStore->GetItem(m_pListModel->GetRow(r).nItem));
     copy.m_nBaseItem = -1; // a new item: the original goes on as itself
-    m_preview.ChangeItems()->AddItem(copy);
+    EditItems()->AddItem(copy);
     MarkModified();
     const int c = m_pListModel->GetRowCount();
     RefreshItemList();
@@ -215,7 +215,7 @@ void CQuillkeeperDlg::OnEditCategory()
 
     if (!moves.empty())
     {
-        const auto change = m_preview.ChangeItems();
+        const auto change = EditItems();
         for (ItemRecord& item : change->m_items)
         {
             for (const CategoryChange& move : moves)

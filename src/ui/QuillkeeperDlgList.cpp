@@ -209,6 +209,6 @@ void CQuillkeeperDlg::SortBy(SortKey key, qint32& bAscending)
     if (m_pStore->GetItemCount() == 0)
         return;
     const bool bNowAscending = bAscending != 1;
-    SortItems(m_preview.ChangeItems()->m_items, key, bNowAscending);
+    SortItems(EditItems()->m_items, key, bNowAscending);
     bAscending = bNowAscending ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "res/Resource.h"
 
 #include "store/StoreMerge.h"
+#include "store/TextBlocks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,11 +68,37 @@ void CQuillkeeperDlg::WatchDataFile()
 
 void CQuillkeeperDlg::TakeBase()
 {
-    // The items keep their strings shared with the base: the copy costs a record each.
     const auto change = m_preview.ChangeItems();
+    // A copy of the store but its items, which stay where they are.
+    std::vector<ItemRecord> items;
+    items.swap(change->m_items);
+    const auto restore = qScopeGuard([&] { items.swap(change->m_items); });
     m_pBase = std::make_unique<ItemStore>(*change);
-    for (size_t i = 0; i < change->m_items.size(); ++i)
-        change->m_items[i].m_nBaseItem = static_cast<int>(i);
+    m_bBaseItemsLive = true;
+    // Numbered now, not when the items are kept: a command takes its copy of an item before
+    // it changes the items.
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i].m_nBaseItem = static_cast<int>(i);
+}
+
+void CQuillkeeperDlg::KeepBaseItems()
+{
+    if (!m_bBaseItemsLive || !m_pBase)
+        return;
+    const auto change = m_preview.ChangeItems();
+    std::vector<ItemRecord>& base = m_pBase->m_items;
+    base.clear();
+    base.reserve(change->m_items.size());
+    // As a load does: large pages take a fault for every 2 MiB of the copy, not every 4 KiB.
+    datafile::AdviseLargePages(base.data(), base.capacity() * sizeof(ItemRecord));
+    base.insert(base.end(), change->m_items.begin(), change->m_items.end());
+    m_bBaseItemsLive = false;
+}
+
+CPreviewPane::CItemsChange CQuillkeeperDlg::EditItems()
+{
+    KeepBaseItems();
+    return m_preview.ChangeItems();
 }
 
 bool CQuillkeeperDlg::OnCommand(int nId)
@@ -159,7 +186,8 @@ CQuillkeeperDlg::OutsideChange CQuillkeeperDlg::TakeInOutsideChange()
 
     // The same content in another file (saved again elsewhere, or copied back): nothing to do
     // but take the file in.
-    if (m_pBase && SameStoredContent(*pTheirs, *m_pBase))
+    if (m_pBase &&
+        SameStoredContent(*pTheirs, *m_pBase, m_bBaseItemsLive ? &m_pStore->m_items : nullptr))
     {
         m_pStore->SetFileIdentity(pTheirs->GetFileIdentity());
         // A password changed elsewhere to the same content: saves go on with the file's.
@@ -202,6 +230,7 @@ CQuillkeeperDlg::OutsideChange CQuillkeeperDlg::TakeInOutsideChange()
         // Theirs becomes the base: what it holds that this window does not, this window has
         // deleted, and the next save writes this window's items over it.
         {
+            KeepBaseItems();
             const auto change = m_preview.ChangeItems();
             const MergeProvenance provenance = MatchProvenance(*pTheirs, *change);
             for (size_t i = 0; i < provenance.baseOf.size(); ++i)
@@ -209,6 +238,7 @@ CQuillkeeperDlg::OutsideChange CQuillkeeperDlg::TakeInOutsideChange()
             change->SetFileIdentity(pTheirs->GetFileIdentity());
         }
         m_pBase = std::move(pTheirs);
+        m_bBaseItemsLive = false;
         return OutsideChange::KeptMine;
     }
     MergeWithTheirs(std::move(pTheirs));
@@ -234,6 +264,7 @@ void CQuillkeeperDlg::MergeWithTheirs(std::unique_ptr<ItemStore> pTheirs)
     const ViewState view = RememberView();
     m_pListModel->Clear();
     MergeResult result;
+    KeepBaseItems();
     {
         const auto change = m_preview.ChangeItems();
         MergeProvenance provenance;
@@ -252,6 +283,7 @@ void CQuillkeeperDlg::MergeWithTheirs(std::unique_ptr<ItemStore> pTheirs)
             change->TakePasswordOf(*pTheirs);
     }
     m_pBase = std::move(pTheirs);
+    m_bBaseItemsLive = false;
     MarkModified();
     if (result.conflicts.empty())
     {
@@ -372,7 +404,7 @@ void CQuillkeeperDlg::MergeConflictCopy(const QString& strCopy)
 
     std::vector<int> added;
     {
-        const auto change = m_preview.ChangeItems();
+        const auto change = EditItems();
         for (ItemRecord& item : change->m_items)
             item.m_bFound = 0;
         added = MergeTwoWay(*change, copy);
