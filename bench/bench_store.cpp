@@ -7,6 +7,7 @@
 #include "BenchData.h"
 #include "store/AgeFormat.h"
 #include "store/StoreMerge.h"
+#include "store/TextBlocks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -141,8 +142,9 @@ BENCHMARK(BM_Save)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // What a window adds to each save of a data file in a shared folder: a save guarded against a
 // file put in place from outside looks at the file once more right before its rename (one
-// stat, timed here apart, a thousand times over for a figure above the clock's grain), and the
-// window then copies the store as saved, the base of a later merge.
+// stat, timed here apart, a thousand times over for a figure above the clock's grain); and the
+// window, before the first change the user makes after it, copies the items as saved, the
+// base of a later merge.
 void BM_SaveGuard(benchmark::State& state)
 {
     Fixture& f = Data();
@@ -158,10 +160,14 @@ void BM_SaveGuard(benchmark::State& state)
             benchmark::DoNotOptimize(CurrentFileIdentity(f.path) == f.store.GetFileIdentity());
         const auto c = Clock::now();
         {
-            const ItemStore base = f.store;
+            // As the window keeps them before the first change after a save.
+            std::vector<ItemRecord> base;
+            base.reserve(f.store.m_items.size());
+            datafile::AdviseLargePages(base.data(), base.capacity() * sizeof(ItemRecord));
+            base.insert(base.end(), f.store.m_items.begin(), f.store.m_items.end());
             const auto d = Clock::now();
             copy += Seconds(c, d);
-            benchmark::DoNotOptimize(base.GetItemCount());
+            benchmark::DoNotOptimize(base.size());
         }
         if (!bSaved)
             state.SkipWithError("the guarded save did not save");

@@ -18,10 +18,12 @@
 
 #include "app/AppInfo.h"
 #include "app/AppSettings.h"
-#include "store/ItemStore.h"
 #include "res/Resource.h"
+#include "store/FileIdentity.h"
+#include "store/ItemStore.h"
 #include "store/Timestamp.h"
 #include "ui/FindDlg.h"
+#include "ui/MessageBox.h"
 #include "ui/ModalHost.h"
 #include "ui/QuillkeeperDlg.h"
 
@@ -33,14 +35,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <unistd.h>
+#include <malloc.h>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -73,6 +78,11 @@ public:
     int ShowMessageBox(const MessageBoxRequest& request) override
     {
         ++m_nBoxes;
+        // A box of named choices: m_nChoice when set, else its default.
+        if (!request.choices.empty())
+            return m_nChoice >= 0
+                       ? m_nChoice
+                       : request.choices[static_cast<size_t>(request.nDefaultChoice)].nResult;
         return request.buttons == MsgButtons::YesNo ? IDNO : IDOK;
     }
     QString PickFolder(const FileDialogRequest&) override
@@ -96,6 +106,7 @@ public:
 
     int m_nBoxes = 0;
     int m_nOther = 0;
+    int m_nChoice = -1;
     QString m_strKeyword;
     QString m_strSavePath;
 };
@@ -136,10 +147,14 @@ struct Window
     ~Window()
     {
         if (host.m_nOther != 0)
-            std::fprintf(stderr, "%d unexpected dialog(s) or picker(s) were answered\n", host.m_nOther);
+            std::fprintf(stderr, "%d unexpected dialog(s) or picker(s) were answered\n",
+                         host.m_nOther);
     }
 
-    bool Ready() const { return dlg && dlg->IsCreated() && dlg->GetStore().GetItemCount() == kItems; }
+    bool Ready() const
+    {
+        return dlg && dlg->IsCreated() && dlg->GetStore().GetItemCount() == kItems;
+    }
 
     // The "All" view with row 0 selected, as at start.
     void ShowAll()
@@ -159,7 +174,8 @@ struct Window
             return;
         }
         CItemListModel& model = dlg->GetListModel();
-        const QItemSelection range(model.index(0, 0), model.index(nRows - 1, model.columnCount() - 1));
+        const QItemSelection range(model.index(0, 0),
+                                   model.index(nRows - 1, model.columnCount() - 1));
         dlg->m_listItems->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect |
                                                               QItemSelectionModel::Rows);
     }
@@ -183,7 +199,8 @@ Window* Open(benchmark::State& state)
 class ScopedNoLoadPane
 {
 public:
-    explicit ScopedNoLoadPane(Window& w) : m_dlg(*w.dlg), m_pReal(w.dlg->GetPreviewPane().SetBrowser(&w.noLoad))
+    explicit ScopedNoLoadPane(Window& w)
+        : m_dlg(*w.dlg), m_pReal(w.dlg->GetPreviewPane().SetBrowser(&w.noLoad))
     {
     }
     ~ScopedNoLoadPane() { m_dlg.GetPreviewPane().SetBrowser(m_pReal); }
@@ -251,7 +268,10 @@ void BM_RefreshItemList_OneCategory(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kItems);
     w->ShowAll();
 }
-BENCHMARK(BM_RefreshItemList_OneCategory)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RefreshItemList_OneCategory)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // The window with the first state.range(0) rows selected; null (and the benchmark skipped)
 // when that cannot be done.
@@ -296,8 +316,16 @@ void BM_PreviewPageWrite(benchmark::State& state)
     state.counters["page_MB"] = size / 1e6;
     state.counters["MB_per_s"] = static_cast<double>(state.iterations()) * size / 1e6 / seconds;
 }
-BENCHMARK(BM_PreviewPageWrite)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_PreviewPageWrite)->Arg(kItems)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_PreviewPageWrite)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK(BM_PreviewPageWrite)
+    ->Arg(kItems)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5);
 
 void BM_PreviewPageLoad(benchmark::State& state)
 {
@@ -360,7 +388,11 @@ void BM_UpdatePreview(benchmark::State& state)
     state.counters["page_MB"] = QFileInfo(w->dlg->GetPreviewPath()).size() / 1e6;
     w->ShowAll();
 }
-BENCHMARK(BM_UpdatePreview)->Arg(CQuillkeeperDlg::kPreviewPartItems)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_UpdatePreview)
+    ->Arg(CQuillkeeperDlg::kPreviewPartItems)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // The resident memory of this process, in bytes.
 double ResidentBytes()
@@ -417,7 +449,8 @@ void BM_OnFind(benchmark::State& state)
     if (!w)
         return;
     for (int i = 0; i < kItems; i += 100)
-        w->dlg->GetPreviewPane().ChangeItems()->GetItem(i).m_strDescription += QStringLiteral(" ZanZibar");
+        w->dlg->GetPreviewPane().ChangeItems()->GetItem(i).m_strDescription +=
+            QStringLiteral(" ZanZibar");
     w->host.m_strKeyword = QString::fromLatin1(kFindKeyword);
     const int nBoxes = w->host.m_nBoxes;
     TimeListCall(state, *w, [w] { w->dlg->OnFind(); });
@@ -444,7 +477,12 @@ void BM_HeaderClickSort(benchmark::State& state)
     TimeListCall(state, *w, [w, nColumn] { w->dlg->OnHeaderItemClick(nColumn); });
     state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_HeaderClickSort)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_HeaderClickSort)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // File > Export To > Html file..., against a plain write (no fsync, as the export has none) of
 // the same bytes to the same folder in the same run.
@@ -494,6 +532,137 @@ void BM_OnExportHtml(benchmark::State& state)
 }
 BENCHMARK(BM_OnExportHtml)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// The data file replaced from outside by a rename, as a sync tool puts another machine's save
+// in place, with 100 changes (40 edits, 30 items added, 30 removed); taken in by the window as
+// it is found, against a load of the same file in the same iteration:
+//   0  the window has nothing unsaved: it reloads (the file read, compared with the base, the
+//      store replaced, the view rebuilt);
+//   1  the window has 100 changes of its own (40 edits, 5 of them of items theirs edited too,
+//      30 items marked deleted, 30 added): the file read and merged item by item, the list
+//      rebuilt;
+//   2  as 0, timed from the rename until the store is the file's: the watch's notice (it waits
+//      150 ms for a burst of events to end) and the reload.
+// Runs last: it leaves the window over another store.
+void BM_OutsideChange(benchmark::State& state)
+{
+    Window* w = Open(state);
+    if (!w)
+        return;
+    const int nMode = static_cast<int>(state.range(0));
+    CQuillkeeperDlg& dlg = *w->dlg;
+    const QString path = dlg.GetStore().GetFilePath();
+    const QString incoming = w->dir.filePath(QStringLiteral(".incoming"));
+    static const QByteArray base = [&]
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    auto spread = [](int n) { return static_cast<size_t>(n) * 997 % kItems; };
+    static const QByteArray theirs = [&]
+    {
+        ItemStore t(path);
+        t.Load();
+        for (int i = 0; i < 40; ++i)
+            t.m_items[spread(i < 35 ? i : i + 5)].m_strSummary += QStringLiteral(" (theirs)");
+        for (int i = 0; i < 30; ++i)
+        {
+            ItemRecord item = t.m_items[spread(200 + i)];
+            item.m_tCreated += 1;
+            t.AddItem(item);
+        }
+        std::vector<size_t> removed;
+        for (int i = 0; i < 30; ++i)
+            removed.push_back(spread(300 + i));
+        std::sort(removed.rbegin(), removed.rend());
+        for (const size_t i : removed)
+            t.RemoveItem(static_cast<int>(i));
+        return t.Serialize();
+    }();
+    auto putInPlace = [&](const QByteArray& bytes)
+    {
+        PlainWrite(incoming, bytes, false);
+        return ::rename(QFile::encodeName(incoming).constData(),
+                        QFile::encodeName(path).constData()) == 0;
+    };
+    auto taken = [&] { return dlg.GetStore().GetFileIdentity() == CurrentFileIdentity(path); };
+
+    double change = 0, load = 0;
+    for (auto _ : state)
+    {
+        // The window over the base file, nothing unsaved.
+        w->host.m_nChoice = IDUSETHEIRS;
+        if (!putInPlace(base))
+            state.SkipWithError("the base file could not be put in place");
+        dlg.CheckDataFile();
+        w->host.m_nChoice = -1;
+        dlg.WaitForPreviewPage();
+        if (nMode == 1)
+        {
+            const auto edit = dlg.EditItems();
+            for (int i = 0; i < 40; ++i)
+                edit->m_items[spread(i < 35 ? i + 35 : i - 5)].m_strSummary +=
+                    QStringLiteral(" (mine)");
+            for (int i = 0; i < 30; ++i)
+                edit->m_items[spread(500 + i)].m_bDeleted = 1;
+            for (int i = 0; i < 30; ++i)
+            {
+                ItemRecord item = edit->m_items[spread(600 + i)];
+                item.m_tCreated += 2;
+                item.m_nBaseItem = -1;
+                edit->AddItem(item);
+            }
+        }
+        if (nMode == 1)
+            dlg.MarkModified();
+        QCoreApplication::processEvents();
+        QThread::msleep(200); // the watch's notices of the reset are spent
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+
+        const auto a = Clock::now();
+        if (!putInPlace(theirs))
+            state.SkipWithError("the changed file could not be put in place");
+        const auto b = Clock::now();
+        if (nMode == 2)
+        {
+            while (!taken() && Seconds(a, Clock::now()) < 10)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        else
+        {
+            dlg.CheckDataFile();
+        }
+        const auto c = Clock::now();
+        if (!taken())
+            state.SkipWithError("the window did not take the changed file in");
+        const double dTook = nMode == 2 ? Seconds(a, c) : Seconds(b, c);
+        change += dTook;
+        state.SetIterationTime(dTook);
+
+        malloc_trim(0);
+        ItemStore reference(path);
+        const auto d = Clock::now();
+        reference.Load();
+        load += Seconds(d, Clock::now());
+        benchmark::DoNotOptimize(reference.GetItemCount());
+    }
+    state.counters["load_ms"] = load / state.iterations() * 1e3;
+    state.counters["vs_load"] = change / load;
+    state.counters["items"] = dlg.GetStore().GetItemCount();
+    // The window over the base file again, nothing unsaved, for the next run.
+    w->host.m_nChoice = IDUSETHEIRS;
+    putInPlace(base);
+    dlg.CheckDataFile();
+    w->host.m_nChoice = -1;
+}
+BENCHMARK(BM_OutsideChange)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 // Points every per-user folder at the temporary folder `root`.
 bool UseTemporaryHome(const QString& root)
 {
@@ -507,8 +676,9 @@ bool UseTemporaryHome(const QString& root)
     qputenv("XDG_CACHE_HOME", base + "/cache");
     qputenv("XDG_RUNTIME_DIR", base + "/runtime");
     qputenv("XDG_DESKTOP_DIR", base + "/Desktop");
-    return QFile::setPermissions(root + QStringLiteral("/runtime"),
-                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
+                                                                        QFileDevice::WriteOwner |
+                                                                        QFileDevice::ExeOwner);
 }
 } // namespace
 

@@ -76,9 +76,10 @@ CPreviewPane::CItemsChange::~CItemsChange()
     --m_pane.m_nChanges;
 }
 
-void CPreviewPane::CItemsChange::Replace(std::unique_ptr<ItemStore> pStore) const
+std::unique_ptr<ItemStore> CPreviewPane::CItemsChange::Replace(
+    std::unique_ptr<ItemStore> pStore) const
 {
-    m_pane.m_store = std::move(pStore);
+    return std::exchange(m_pane.m_store, std::move(pStore));
 }
 
 void CPreviewPane::CItemsChange::Abandon() const

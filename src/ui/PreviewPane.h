@@ -50,8 +50,8 @@ public:
 
         ItemStore& operator*() const { return *m_pane.m_store; }
         ItemStore* operator->() const { return m_pane.m_store.get(); }
-        // Puts another store in place of the current one.
-        void Replace(std::unique_ptr<ItemStore> pStore) const;
+        // Puts another store in place of the current one, and returns that one.
+        std::unique_ptr<ItemStore> Replace(std::unique_ptr<ItemStore> pStore) const;
         // Lets go of the store without freeing it (the end of the program only).
         void Abandon() const;
 

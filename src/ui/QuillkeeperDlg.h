@@ -194,6 +194,10 @@ public:
     int GetPreviewWriteCount() const { return m_preview.GetWriteCount(); }
     CPreviewPane& GetPreviewPane() { return m_preview; }
 
+    // Every change the user makes to the items goes through here: the base of a later merge
+    // keeps what they were first.
+    [[nodiscard]] CPreviewPane::CItemsChange EditItems();
+
     // For tests and benchmarks. A change through it must not overlap a page write: wait for
     // it first (WaitForPreviewPage).
     ItemStore& GetStore() const { return *m_pStore; }
@@ -315,9 +319,6 @@ private:
     // base item of its index. A load or a save so costs one pass over the items.
     void TakeBase();
     void KeepBaseItems();
-    // Every change the user makes to the items goes through here: the base keeps what they
-    // were.
-    [[nodiscard]] CPreviewPane::CItemsChange EditItems();
     // Reads the file another program put in place and takes it in.
     OutsideChange TakeInOutsideChange();
     void UseTheirs(std::unique_ptr<ItemStore> pTheirs);

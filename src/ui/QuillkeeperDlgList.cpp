@@ -78,6 +78,8 @@ void CQuillkeeperDlg::RefreshItemList()
     const int s = m_cbCategory->currentIndex();
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     std::vector<CItemListModel::Row> rows;
+    if (s <= 0)
+        rows.reserve(static_cast<size_t>(m_pStore->GetItemCount()));
     for (int i = 0; i < m_pStore->GetItemCount(); ++i)
     {
         const ItemRecord& item = m_pStore->GetItem(i);

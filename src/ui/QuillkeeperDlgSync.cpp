@@ -20,6 +20,7 @@
 #include <QFileSystemWatcher>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QThreadPool>
 #include <QTreeView>
 
 namespace
@@ -165,6 +166,7 @@ CQuillkeeperDlg::OutsideChange CQuillkeeperDlg::TakeInOutsideChange()
         if (!pTheirs->Load())
             return OutsideChange::None; // gone since
     }
+
     catch (const PasswordNotGiven&)
     {
         // Not asked again for this file; a save still stops before it.
@@ -249,10 +251,14 @@ void CQuillkeeperDlg::UseTheirs(std::unique_ptr<ItemStore> pTheirs)
 {
     const ViewState view = RememberView();
     m_pListModel->Clear(); // no row may name an item of the store that goes
+    std::unique_ptr<ItemStore> pOld;
     {
         const auto change = m_preview.ChangeItems();
-        change.Replace(std::move(pTheirs));
+        pOld = change.Replace(std::move(pTheirs));
     }
+    // Freeing a large store's items takes a while, and nothing waits for it: a worker frees
+    // them while the list is rebuilt.
+    QThreadPool::globalInstance()->start([p = pOld.release()] { delete p; });
     m_strUnreadable.clear();
     TakeBase();
     MarkSaved();
