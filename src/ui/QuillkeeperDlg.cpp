@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTreeView>
@@ -351,6 +352,9 @@ bool CQuillkeeperDlg::OnInitDialog()
 
 void CQuillkeeperDlg::MarkModified()
 {
+    // A message of a reload or a merge holds until the next change, or save.
+    if (m_pStatusBar)
+        m_pStatusBar->clearMessage();
     m_menu.EnableItem(ID_FILE_SAVE, true);
     m_menu.EnableItem(ID_FILE_REVERT, true);
     UpdateStatusLine();
@@ -358,6 +362,8 @@ void CQuillkeeperDlg::MarkModified()
 
 void CQuillkeeperDlg::MarkSaved()
 {
+    if (m_pStatusBar)
+        m_pStatusBar->clearMessage();
     m_menu.EnableItem(ID_FILE_SAVE, false);
     m_menu.EnableItem(ID_FILE_REVERT, false);
     UpdateStatusLine();

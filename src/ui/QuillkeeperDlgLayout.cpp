@@ -61,7 +61,8 @@ void CQuillkeeperDlg::SetUpLayout()
     m_pStatusBar->setSizeGripEnabled(true);
     m_pStatusItems = new QLabel(m_pStatusBar);
     m_pStatusUnsaved = new QLabel(m_pStatusBar);
-    m_pStatusBar->addWidget(m_pStatusItems, 1);
+    // Both on the right, where a message (a reload, a merge) on the left never hides them.
+    m_pStatusBar->addPermanentWidget(m_pStatusItems);
     m_pStatusBar->addPermanentWidget(m_pStatusUnsaved);
     AddBottomBar(m_pStatusBar);
 

@@ -223,8 +223,8 @@ CQuillkeeperDlg::OutsideChange CQuillkeeperDlg::TakeInOutsideChange()
     if (nAnswer == IDUSETHEIRS)
     {
         UseTheirs(std::move(pTheirs));
-        m_pStatusBar->showMessage(tr("The changes made here were dropped for the data file as "
-                                     "the other program saved it."));
+        m_pStatusBar->showMessage(
+            tr("Reloaded as another program saved it; your changes were dropped."));
         return OutsideChange::TookTheirs;
     }
     if (nAnswer == IDKEEPMINE)
@@ -241,6 +241,7 @@ CQuillkeeperDlg::OutsideChange CQuillkeeperDlg::TakeInOutsideChange()
         }
         m_pBase = std::move(pTheirs);
         m_bBaseItemsLive = false;
+        m_pStatusBar->showMessage(tr("Your changes are kept: the next save replaces the file."));
         return OutsideChange::KeptMine;
     }
     MergeWithTheirs(std::move(pTheirs));
@@ -294,16 +295,13 @@ void CQuillkeeperDlg::MergeWithTheirs(std::unique_ptr<ItemStore> pTheirs)
     if (result.conflicts.empty())
     {
         RestoreView(view);
-        m_pStatusBar->showMessage(
-            tr("The changes made elsewhere were merged with yours. Save to keep the merge."));
+        m_pStatusBar->showMessage(tr("Merged with the changes made elsewhere: save to keep it."));
         return;
     }
     FillCategoryCombo();
     ShowFoundView();
-    m_pStatusBar->showMessage(
-        tr("The changes made elsewhere were merged with yours. Items changed on both sides: "
-           "%1. They are listed under (Found Items). Save to keep the merge.")
-            .arg(result.conflicts.size()));
+    m_pStatusBar->showMessage(tr("Merged; items changed on both sides: %1, under (Found Items).")
+                                  .arg(result.conflicts.size()));
 }
 
 CQuillkeeperDlg::ViewState CQuillkeeperDlg::RememberView() const
@@ -431,9 +429,8 @@ void CQuillkeeperDlg::MergeConflictCopy(const QString& strCopy)
     MarkModified();
     FillCategoryCombo();
     ShowFoundView();
-    m_pStatusBar->showMessage(tr("Items added from the conflict copy: %1. They are listed under "
-                                 "(Found Items). Save to keep them.")
-                                  .arg(added.size()));
+    m_pStatusBar->showMessage(
+        tr("Items added from the conflict copy: %1, under (Found Items).").arg(added.size()));
 }
 
 void CQuillkeeperDlg::AskToRemoveMergedCopies()

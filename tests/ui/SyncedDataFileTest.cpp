@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, AMergeListsTheItemsBothSidesChangedInTheFoundView)
     EXPECT_EQ(Rows(*dlg), QStringList({"Username & Password|bravo (theirs)|0",
                                        "Username & Password|charlie (theirs)|0",
                                        "Username & Password|charlie (mine)|0"}));
-    EXPECT_TRUE(StatusMessage(*dlg).contains("Items changed on both sides: 3."));
+    EXPECT_TRUE(StatusMessage(*dlg).contains("items changed on both sides: 3,"));
     EXPECT_TRUE(dlg->IsModified());
     ASSERT_TRUE(dlg->SaveStore());
     EXPECT_EQ(Summaries(ReadDataFile()),
