@@ -564,9 +564,7 @@ TEST_F(MainWindowTest, ALockedFileChangedOutsideOpensWithTheHeldPassword)
         ASSERT_TRUE(QFile::rename(strIncoming, DataPath()));
     };
     auto shown = [&dlg](const char* summary)
-    {
-        return QTest::qWaitFor([&] { return Rows(*dlg).join('\n').contains(summary); }, 5000);
-    };
+    { return QTest::qWaitFor([&] { return Rows(*dlg).join('\n').contains(summary); }, 5000); };
 
     ASSERT_NO_FATAL_FAILURE(replace("second", "Zebra 1"));
     ASSERT_TRUE(shown("second"));
