@@ -214,6 +214,8 @@ QString CQuillkeeperDlg::UnreadableFileText(const DataFileOpenError& error)
 
 CQuillkeeperDlg::~CQuillkeeperDlg()
 {
+    if (m_freeing.joinable())
+        m_freeing.join();
     if (m_bFilterInstalled)
         qApp->removeEventFilter(this);
     ClearSecretFromClipboard();

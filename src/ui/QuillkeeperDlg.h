@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 class QComboBox;
@@ -332,6 +333,7 @@ private:
     void AskToRemoveMergedCopies();
     void RemoveConflictCopy(const QString& strCopy);
 
+    std::thread m_freeing;              // frees the store a reload replaced
     std::unique_ptr<ItemStore> m_pBase; // the store as last loaded or saved
     bool m_bBaseItemsLive = false;      // its items are the store's own, unchanged
     QFileSystemWatcher* m_pWatcher = nullptr;

@@ -20,8 +20,10 @@
 #include <QFileSystemWatcher>
 #include <QScopeGuard>
 #include <QStatusBar>
-#include <QThreadPool>
 #include <QTreeView>
+
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -257,9 +259,18 @@ void CQuillkeeperDlg::UseTheirs(std::unique_ptr<ItemStore> pTheirs)
         const auto change = m_preview.ChangeItems();
         pOld = change.Replace(std::move(pTheirs));
     }
-    // Freeing a large store's items takes a while, and nothing waits for it: a worker frees
-    // them while the list is rebuilt.
-    QThreadPool::globalInstance()->start([p = pOld.release()] { delete p; });
+    // Freeing a large store's items takes a while, and nothing waits for it: a thread of its
+    // own frees them while the list is rebuilt (the one before it is done long since).
+    if (m_freeing.joinable())
+        m_freeing.join();
+    try
+    {
+        m_freeing = std::thread([p = std::move(pOld)]() mutable { p.reset(); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: freed here when pOld goes.
+    }
     m_strUnreadable.clear();
     TakeBase();
     MarkSaved();

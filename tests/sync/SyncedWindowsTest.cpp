@@ -90,7 +90,7 @@ protected:
     {
         const auto start = Clock::now();
         ASSERT_NO_FATAL_FAILURE(m_pair.Start());
-        Timing("start and first sync", start);
+        ReportTiming("start and first sync", start);
         // The data file both sides start from, synced.
         ItemStore store(DataPath(Side::A));
         store.SetStockContent();
@@ -152,14 +152,6 @@ protected:
         }
     }
 
-    static void Timing(const std::string& step, Clock::time_point since)
-    {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
-        std::cout << "[ timing   ] " << step << ": " << ms << " ms" << std::endl;
-        RecordProperty(step, static_cast<int>(ms));
-    }
-
     SyncthingPair m_pair;
     AppSettings m_settings;
     CScriptedHost m_host;
@@ -189,7 +181,7 @@ TEST_F(SyncedWindowsTest, AnAddOnOneSideMergesWithAnUnsavedEditOnTheOther)
         });
     ASSERT_TRUE(Pump([&] { return m_host.ScriptDone(); }, 30s))
         << m_pair.LogTail(Side::B).toStdString();
-    Timing("A's save reached B's window", start);
+    ReportTiming("A's save reached B's window", start);
     EXPECT_EQ(Summaries(b.GetStore()),
               QStringList({"alpha", "bravo (edited on B)", "charlie (added on A)"}));
     ASSERT_TRUE(b.SaveStore());
@@ -203,7 +195,7 @@ TEST_F(SyncedWindowsTest, AnAddOnOneSideMergesWithAnUnsavedEditOnTheOther)
     EXPECT_FALSE(a.IsModified());
     EXPECT_TRUE(FindConflictCopies(DataPath(Side::A)).isEmpty());
     EXPECT_TRUE(FindConflictCopies(DataPath(Side::B)).isEmpty());
-    Timing("scenario", start);
+    ReportTiming("scenario", start);
 }
 
 // A edits an item while B deletes it: the edit wins on both sides, and B lists it for review.
@@ -234,7 +226,7 @@ TEST_F(SyncedWindowsTest, AnEditOnOneSideOutlivesADeleteOnTheOther)
     EXPECT_EQ(FileSummaries(DataPath(Side::B)), kept);
     EXPECT_EQ(Summaries(a.GetStore()), kept);
     EXPECT_FALSE(a.IsModified());
-    Timing("scenario", start);
+    ReportTiming("scenario", start);
 }
 
 // The link is down while both sides save; when it is back Syncthing keeps one side's file and
@@ -270,7 +262,7 @@ TEST_F(SyncedWindowsTest, AConflictCopyMadeWhileApartIsMergedAndRemovedOnBothSid
     m_pair.Resume(Side::B);
     ASSERT_TRUE(Pump([&] { return m_host.ScriptDone(); }, 60s))
         << m_pair.LogTail(Side::A).toStdString();
-    Timing("conflict copy offered", start);
+    ReportTiming("conflict copy offered", start);
     const QStringList all = {"alpha", "bravo", "delta (added on B)", "charlie (added on A)"};
     EXPECT_EQ(Summaries(a.GetStore()), all);
     EXPECT_EQ(a.m_cbCategory->currentText(), "(Found Items)");
@@ -287,7 +279,7 @@ TEST_F(SyncedWindowsTest, AConflictCopyMadeWhileApartIsMergedAndRemovedOnBothSid
     EXPECT_TRUE(FindConflictCopies(DataPath(Side::A)).isEmpty());
     EXPECT_TRUE(FindConflictCopies(DataPath(Side::B)).isEmpty());
     EXPECT_EQ(FileSummaries(DataPath(Side::B)), all);
-    Timing("scenario", start);
+    ReportTiming("scenario", start);
 }
 
 } // namespace

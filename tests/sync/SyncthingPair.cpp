@@ -671,3 +671,12 @@ QString SyncthingPair::LogTail(Side side, int lines) const
         all = all.mid(all.size() - lines);
     return all.join(QLatin1Char('\n'));
 }
+
+void ReportTiming(const std::string& step, std::chrono::steady_clock::time_point since)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - since)
+                        .count();
+    std::cout << "[ timing   ] " << step << ": " << ms << " ms" << std::endl;
+    ::testing::Test::RecordProperty(step, static_cast<int>(ms));
+}

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <ostream>
+#include <string>
 
 // Two Syncthing instances on this machine, A and B, that share one folder over loopback and
 // nothing else: no discovery, no relays, no NAT, no reports, no upgrades. Each has a home and
@@ -117,3 +118,6 @@ private:
     QString m_program;
     std::array<Instance, 2> m_instances;
 };
+
+// How long a step took, since that time: in the test's output and its XML report.
+void ReportTiming(const std::string& step, std::chrono::steady_clock::time_point since);

@@ -69,23 +69,14 @@ protected:
     {
         const auto start = Clock::now();
         ASSERT_NO_FATAL_FAILURE(m_pair.Start());
-        Timing("start and first sync", start);
+        ReportTiming("start and first sync", start);
     }
 
     void TearDown() override
     {
         const auto start = Clock::now();
         m_pair.Stop();
-        Timing("stop", start);
-    }
-
-    // How long a step took, in the test's output and its XML report.
-    static void Timing(const std::string& step, Clock::time_point since)
-    {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
-        std::cout << "[ timing   ] " << step << ": " << ms << " ms" << std::endl;
-        RecordProperty(step, static_cast<int>(ms));
+        ReportTiming("stop", start);
     }
 
     SyncthingPair m_pair;
@@ -105,7 +96,7 @@ TEST_F(SyncthingPairTest, RenamedFileArrivesWithTheSameBytes)
         ASSERT_TRUE(WaitFor([&] { return ReadAll(target) == bytes; }, 10s))
             << step << ": B's copy is not A's after 10 s\n"
             << m_pair.LogTail(Side::B).toStdString();
-        Timing(step, start);
+        ReportTiming(step, start);
         ASSERT_TRUE(m_pair.WaitInSync(10s));
     }
     EXPECT_EQ(QDir(m_pair.FolderB()).entryList(QDir::Files | QDir::Hidden),
@@ -131,7 +122,7 @@ TEST_P(SyncthingConflictTest, WritesWhileApartMakeAConflictCopyAndConverge)
     {
         ASSERT_TRUE(m_pair.WaitConnected(false, 10s));
     }
-    Timing("link down", start);
+    ReportTiming("link down", start);
 
     const QByteArray fromA = RandomBytes(64 * 1024);
     const QByteArray fromB = RandomBytes(64 * 1024);
@@ -145,7 +136,7 @@ TEST_P(SyncthingConflictTest, WritesWhileApartMakeAConflictCopyAndConverge)
     start = Clock::now();
     m_pair.Resume(Side::B, link);
     ASSERT_TRUE(m_pair.WaitInSync(30s));
-    Timing("conflict resolved and in sync", start);
+    ReportTiming("conflict resolved and in sync", start);
 
     static const QRegularExpression kConflict(
         QStringLiteral("^Quillkeeper\\.sync-conflict-\\d{8}-\\d{6}-[A-Z0-9]{7}\\.dat$"));
