@@ -1,0 +1,57 @@
+#pragma once
+
+// The rule of an item that repeats, kept as the value of its field labelled "Repeat":
+//   "daily", "weekly", "monthly", "yearly", or "every N days|weeks|months|years" (also
+//   "every 1 day", ...), optionally after "after " (counted from the day the item was done
+//   rather than from its due date) and before " until YYYY-MM-DD" (no date after that one).
+// Letters in either case; spaces around and between the words do not matter.
+
+#include "Timestamp.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+struct RepeatRule
+{
+    enum class Unit
+    {
+        Day,
+        Week,
+        Month,
+        Year,
+    };
+    Unit unit = Unit::Day;
+    int nEvery = 1;      // steps of unit, 1..kMaxEvery
+    bool bAfter = false; // from the day it was done
+    QDate until;         // invalid: no end
+
+    static constexpr int kMaxEvery = 9999;
+    bool operator==(const RepeatRule&) const = default;
+};
+
+// The rule a text gives, or nothing when the text is no rule (a value not understood never
+// changes a date).
+std::optional<RepeatRule> ReadRepeatRule(const QString& strText);
+
+// The rule as the editor offers it ("every 2 weeks until 2027-06-30").
+QString RepeatRuleText(const RepeatRule& rule);
+
+// The date nSteps steps of the rule after anchor. A month or year step keeps the anchor's
+// day, clamped to the end of a shorter month: from 31 January, monthly gives 28 (or 29)
+// February, 31 March, 30 April. Invalid when it would leave the calendar QDate holds.
+QDate StepDate(const QDate& anchor, const RepeatRule& rule, qint64 nSteps);
+
+// What Done does to a due date under a rule.
+struct NextDue
+{
+    bool bHasNext = false; // false: past the rule's end, the due date is cleared
+    Timestamp tNext = 0;   // the next due date, at the same local time of day
+    int nPassedOver = 0;   // dates of the rule between the due date and the next one, missed
+};
+
+// The next due date once the item due at tDue is done on the local day of tNow: the first date
+// of the rule after that day (counted in steps from the due date), or, for an "after" rule,
+// that day plus one step. Past the rule's "until" date, none.
+NextDue NextDueAfterDone(const RepeatRule& rule, Timestamp tDue, Timestamp tNow);
