@@ -41,6 +41,8 @@ std::map<int, MenuTemplate> BuildMenus()
                    Item(QT_TRANSLATE_NOOP("Menu", "&Edit\tCtrl+E"), ID_EDIT_EDIT),
                    Item(QT_TRANSLATE_NOOP("Menu", "&Delete\tDel"), ID_EDIT_DELETE),
                    Item(QT_TRANSLATE_NOOP("Menu", "D&uplicate\tCtrl+D"), ID_EDIT_DUPLICATE),
+                   Separator(), Item(QT_TRANSLATE_NOOP("Menu", "&Mark Done\tCtrl+M"), ID_EDIT_DONE),
+                   Item(QT_TRANSLATE_NOOP("Menu", "U&ndo Done\tCtrl+Z"), ID_EDIT_UNDO_DONE),
                    Separator(),
                    Item(QT_TRANSLATE_NOOP("Menu", "Cop&y Password\tCtrl+C"), ID_EDIT_COPY_PASSWORD),
                    Item(QT_TRANSLATE_NOOP("Menu", "Copy First &Value\tCtrl+B"),

@@ -233,6 +233,8 @@ void CQuillkeeperDlg::MapCommands()
     MapCommand(ID_EDIT_EDIT, [this] { OnEdit(); });
     MapCommand(ID_EDIT_DELETE, [this] { OnDelete(); });
     MapCommand(ID_EDIT_DUPLICATE, [this] { OnDuplicate(); });
+    MapCommand(ID_EDIT_DONE, [this] { OnDone(); });
+    MapCommand(ID_EDIT_UNDO_DONE, [this] { OnUndoDone(); });
     MapCommand(ID_EXPORT_HTML, [this] { OnExportHtml(); });
     MapCommand(ID_EXPORT_TEXT, [this] { OnExportText(); });
     MapCommand(ID_EDIT_CATEGORY, [this] { OnEditCategory(); });
@@ -330,6 +332,7 @@ bool CQuillkeeperDlg::OnInitDialog()
             });
 
     MarkSaved();
+    ForgetLastDone();
 
     // Giving up on the question offers Other Options once; a new store asks its own question.
     if (!AskSecurityQuestion() && (!RunOtherOptions() || !AskSecurityQuestion()))

@@ -94,6 +94,13 @@ public:
     void OnEdit();
     void OnDelete();
     void OnDuplicate();
+    // Done for the selected items: an item with a repeat rule (its "Repeat" value) gets the
+    // next date of the rule after today, or none past the rule's end; one without a rule loses
+    // its due date; one whose rule is not understood keeps its date. The status line says how
+    // many dates were passed over. OnUndoDone puts the dates of the last Done back, until the
+    // items change otherwise.
+    void OnDone();
+    void OnUndoDone();
     void CheckNextDue(bool bStartUp);
     void OnCheckNextDue();
     void OnFind();
@@ -332,6 +339,18 @@ private:
     // After a save that holds a merged conflict copy's items: may the copy go?
     void AskToRemoveMergedCopies();
     void RemoveConflictCopy(const QString& strCopy);
+
+    // The due dates the last Done changed, to put back: (item, flag, date).
+    struct DoneUndo
+    {
+        int nItem;
+        qint32 bHasNextDue;
+        Timestamp tNextDue;
+    };
+    std::vector<DoneUndo> m_lastDone;
+    void ForgetLastDone();
+    // The list's images of these items, where they are listed.
+    void UpdateRowImages(const std::vector<int>& items);
 
     std::thread m_freeing;              // frees the store a reload replaced
     std::unique_ptr<ItemStore> m_pBase; // the store as last loaded or saved

@@ -11,8 +11,10 @@
 
 #include "store/Dates.h"
 #include "store/ItemStore.h"
+#include "store/RepeatRule.h"
 
 #include <QComboBox>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -89,6 +91,138 @@ void CQuillkeeperDlg::OnDuplicate()
     const int c = m_pListModel->GetRowCount();
     RefreshItemList();
     SelectOnlyRow(c);
+}
+
+namespace
+{
+// The value of an item's field labelled "Repeat" (in any case), or null when it has none.
+const QString* RepeatValueOf(const ItemRecord& item)
+{
+    for (const LabeledField& field : item.m_fields)
+        if (field.m_strLabel.trimmed().compare(QLatin1String("Repeat"), Qt::CaseInsensitive) == 0 &&
+            !field.m_strValue.trimmed().isEmpty())
+            return &field.m_strValue;
+    return nullptr;
+}
+} // namespace
+
+void CQuillkeeperDlg::OnDone()
+{
+    const std::vector<int> rows = GetSelectedRows();
+    if (rows.empty())
+        return;
+    const Timestamp tNow = CurrentTime();
+    std::vector<DoneUndo> undo;
+    int nMoved = 0, nCleared = 0, nNotUnderstood = 0;
+    qint64 nPassedOver = 0;
+    {
+        const auto change = EditItems();
+        for (int r : rows)
+        {
+            const int nItem = m_pListModel->GetRow(r).nItem;
+            ItemRecord& item = change->GetItem(nItem);
+            if (item.m_bDeleted != 0)
+                continue;
+            const DoneUndo before{nItem, item.m_bHasNextDue, item.m_tNextDue};
+            const QString* pRule = RepeatValueOf(item);
+            if (!pRule)
+            {
+                if (item.m_bHasNextDue == 0)
+                    continue;
+                item.m_bHasNextDue = 0;
+                ++nCleared;
+                undo.push_back(before);
+                continue;
+            }
+            const std::optional<RepeatRule> rule = ReadRepeatRule(*pRule);
+            if (!rule)
+            {
+                ++nNotUnderstood; // never a date changed by a rule not understood
+                continue;
+            }
+            // Without a due date the rule counts from today.
+            const NextDue next =
+                NextDueAfterDone(*rule, item.m_bHasNextDue != 0 ? item.m_tNextDue : tNow, tNow);
+            if (next.bHasNext)
+            {
+                item.m_bHasNextDue = 1;
+                item.m_tNextDue = next.tNext;
+                ++nMoved;
+                nPassedOver += next.nPassedOver;
+            }
+            else
+            {
+                item.m_bHasNextDue = 0;
+                ++nCleared;
+            }
+            undo.push_back(before);
+        }
+    }
+    std::vector<int> changed;
+    for (const DoneUndo& done : undo)
+        changed.push_back(done.nItem);
+    m_lastDone = std::move(undo);
+    m_menu.EnableItem(ID_EDIT_UNDO_DONE, !m_lastDone.empty());
+    QString strMessage = tr("Done. Dates moved on: %1, passed over: %2, cleared: %3.")
+                             .arg(nMoved)
+                             .arg(nPassedOver)
+                             .arg(nCleared);
+    if (nNotUnderstood > 0)
+        strMessage +=
+            QLatin1Char(' ') +
+            tr("Repeat rules not understood: %1; those dates are unchanged.").arg(nNotUnderstood);
+    if (!m_lastDone.empty())
+    {
+        MarkModified();
+        UpdateRowImages(changed);
+        UpdatePreview();
+    }
+    m_pStatusBar->showMessage(strMessage);
+}
+
+void CQuillkeeperDlg::OnUndoDone()
+{
+    if (m_lastDone.empty())
+        return;
+    std::vector<int> changed;
+    {
+        const auto change = m_preview.ChangeItems();
+        for (const DoneUndo& done : m_lastDone)
+        {
+            if (done.nItem >= change->GetItemCount())
+                continue;
+            ItemRecord& item = change->GetItem(done.nItem);
+            item.m_bHasNextDue = done.bHasNextDue;
+            item.m_tNextDue = done.tNextDue;
+            changed.push_back(done.nItem);
+        }
+    }
+    ForgetLastDone();
+    MarkModified();
+    UpdateRowImages(changed);
+    UpdatePreview();
+    m_pStatusBar->showMessage(tr("The due dates are as they were before Done."));
+}
+
+void CQuillkeeperDlg::UpdateRowImages(const std::vector<int>& items)
+{
+    std::vector<bool> changed(static_cast<size_t>(m_pStore->GetItemCount()), false);
+    for (int nItem : items)
+        changed.at(static_cast<size_t>(nItem)) = true;
+    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    for (int r = 0; r < m_pListModel->GetRowCount(); ++r)
+    {
+        const int nItem = m_pListModel->GetRow(r).nItem;
+        if (changed[static_cast<size_t>(nItem)])
+            m_pListModel->SetRowImage(r,
+                                      ListImageOf(*m_pStore, m_pStore->GetItem(nItem), tThreshold));
+    }
+}
+
+void CQuillkeeperDlg::ForgetLastDone()
+{
+    m_lastDone.clear();
+    m_menu.EnableItem(ID_EDIT_UNDO_DONE, false);
 }
 
 void CQuillkeeperDlg::CheckNextDue(bool bStartUp)

@@ -185,7 +185,7 @@ void CQuillkeeperDlg::ShowListMenu(const QPoint& ptGlobal)
                        [this, value, bSecret] { PutOnClipboard(value, bSecret); });
     }
     menu.addSeparator();
-    for (int nCommand : {ID_EDIT_EDIT, ID_EDIT_DUPLICATE, ID_EDIT_DELETE})
+    for (int nCommand : {ID_EDIT_EDIT, ID_EDIT_DUPLICATE, ID_EDIT_DELETE, ID_EDIT_DONE})
     {
         if (QAction* pAction = m_menu.FindItem(nCommand))
             menu.addAction(pAction);

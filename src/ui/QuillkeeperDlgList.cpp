@@ -161,6 +161,7 @@ void CQuillkeeperDlg::UpdateSelectionControls()
     m_menu.SetItemText(ID_EDIT_DELETE, strLabel);
     m_menu.EnableItem(ID_EDIT_DELETE, bEnable);
     m_menu.EnableItem(ID_EDIT_DUPLICATE, bEnable);
+    m_menu.EnableItem(ID_EDIT_DONE, bEnable);
     GetDlgItem(IDC_TEXT_ME)->setEnabled(bEnable && !IsSendingTextMe());
     m_menu.EnableItem(ID_TOOLS_TEXT_ME, bEnable && !IsSendingTextMe());
     m_menu.EnableItem(ID_FILE_PRINT_SELECTED, bEnable);

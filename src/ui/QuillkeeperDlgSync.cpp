@@ -78,6 +78,7 @@ void CQuillkeeperDlg::TakeBase()
     const auto restore = qScopeGuard([&] { items.swap(change->m_items); });
     m_pBase = std::make_unique<ItemStore>(*change);
     m_bBaseItemsLive = true;
+    ForgetLastDone();
     // Numbered now, not when the items are kept: a command takes its copy of an item before
     // it changes the items.
     for (size_t i = 0; i < items.size(); ++i)
@@ -100,6 +101,8 @@ void CQuillkeeperDlg::KeepBaseItems()
 
 CPreviewPane::CItemsChange CQuillkeeperDlg::EditItems()
 {
+    // Any other change of the items ends what Undo Done can put back.
+    ForgetLastDone();
     KeepBaseItems();
     return m_preview.ChangeItems();
 }
@@ -282,6 +285,7 @@ void CQuillkeeperDlg::MergeWithTheirs(std::unique_ptr<ItemStore> pTheirs)
     const ViewState view = RememberView();
     m_pListModel->Clear();
     MergeResult result;
+    ForgetLastDone();
     KeepBaseItems();
     {
         const auto change = m_preview.ChangeItems();

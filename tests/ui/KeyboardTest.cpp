@@ -159,20 +159,20 @@ TEST_F(MainWindowTest, MenuKeysStatusLineAndCopyingValues)
     EXPECT_EQ(clipboard->text(), "mine");
 
     // The context menu: Copy Summary, a Copy for each value, then the item commands.
-    QTimer::singleShot(
-        0,
-        []
-        {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            QStringList texts;
-            for (QAction* a : menu->actions())
-                texts << (a->isSeparator() ? "-" : a->text());
-            EXPECT_EQ(texts, QStringList({"Copy Summary", "Copy Username", "Copy PIN",
-                                          "Copy Password", "-", "&Edit", "D&uplicate", "&Delete"}));
-            menu->actions().at(2)->trigger();
-            menu->close();
-        });
+    QTimer::singleShot(0,
+                       []
+                       {
+                           auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                           ASSERT_NE(menu, nullptr);
+                           QStringList texts;
+                           for (QAction* a : menu->actions())
+                               texts << (a->isSeparator() ? "-" : a->text());
+                           EXPECT_EQ(texts, QStringList({"Copy Summary", "Copy Username",
+                                                         "Copy PIN", "Copy Password", "-", "&Edit",
+                                                         "D&uplicate", "&Delete", "&Mark Done"}));
+                           menu->actions().at(2)->trigger();
+                           menu->close();
+                       });
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(clipboard->text(), "4711");
     EXPECT_TRUE(clipboard->mimeData()->hasFormat("x-kde-passwordManagerHint"));
