@@ -163,14 +163,12 @@ void CQuillkeeperDlg::OnDone()
         changed.push_back(done.nItem);
     m_lastDone = std::move(undo);
     m_menu.EnableItem(ID_EDIT_UNDO_DONE, !m_lastDone.empty());
-    QString strMessage = tr("Done. Dates moved on: %1, passed over: %2, cleared: %3.")
+    QString strMessage = tr("Done: %1 dates moved on, %2 passed over, %3 cleared.")
                              .arg(nMoved)
                              .arg(nPassedOver)
                              .arg(nCleared);
     if (nNotUnderstood > 0)
-        strMessage +=
-            QLatin1Char(' ') +
-            tr("Repeat rules not understood: %1; those dates are unchanged.").arg(nNotUnderstood);
+        strMessage += QLatin1Char(' ') + tr("Rules not understood: %1.").arg(nNotUnderstood);
     if (!m_lastDone.empty())
     {
         MarkModified();

@@ -59,8 +59,7 @@ TEST_F(MainWindowTest, DoneMovesRepeatingDatesOnAndUndoPutsThemBack)
                                            "none",                // past its end
                                            "2026-05-30 09:00"})); // done early: one step on
     EXPECT_EQ(dlg->GetStatusBar()->currentMessage(),
-              "Done. Dates moved on: 2, passed over: 3, cleared: 2. Repeat rules not "
-              "understood: 1; those dates are unchanged.");
+              "Done: 2 dates moved on, 3 passed over, 2 cleared. Rules not understood: 1.");
     EXPECT_TRUE(dlg->IsModified());
     EXPECT_TRUE(pUndo->isEnabled());
 
