@@ -230,14 +230,22 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
     constexpr int kMaxListed = 20;
     QString strText = tr("Next Due is coming:\n\n");
     int nCount = 0;
-    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    const Timestamp tNow = CurrentTime();
+    const Timestamp tThreshold = DueSoonThreshold(tNow);
     for (const ItemRecord& item : m_pStore->m_items)
     {
         // Also an item whose category is no longer listed: a name must not silence it.
         if (ItemStore::IsReminderDue(item, tThreshold))
         {
+            // Each with its date, as the preview writes it, and whether it is past.
             if (nCount < kMaxListed)
-                strText += QStringLiteral("  - ") + item.m_strSummary + QLatin1Char('\n');
+            {
+                const QString strDate = FormatDate(item.m_tNextDue, QStringLiteral("%Y-%b-%d"));
+                strText +=
+                    QStringLiteral("  - ") + item.m_strSummary +
+                    (item.m_tNextDue < tNow ? tr(" (%1, overdue)") : tr(" (%1)")).arg(strDate) +
+                    QLatin1Char('\n');
+            }
             ++nCount;
         }
     }

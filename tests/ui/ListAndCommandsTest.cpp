@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "store/Dates.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -196,7 +198,10 @@ TEST_F(MainWindowTest, TheNextDueCheckListsDueItemsAndIsQuietAtStartWhenNoneAre)
     m_host.Answer(IDOK);
     auto dlg = Open();
     ASSERT_EQ(m_host.AskedSoFar().size(), 1u);
-    EXPECT_EQ(m_host.AskedSoFar()[0].box.strText, "Next Due is coming:\n\n  - due tomorrow\n");
+    // Each item with its date beside its name.
+    EXPECT_EQ(m_host.AskedSoFar()[0].box.strText,
+              "Next Due is coming:\n\n  - due tomorrow (" +
+                  FormatDate(items[3].m_tNextDue, QStringLiteral("%Y-%b-%d")) + ")\n");
     EXPECT_EQ(m_host.AskedSoFar()[0].box.icon, MsgIcon::Warning);
     dlg->close();
     dlg.reset();
@@ -219,7 +224,8 @@ TEST_F(MainWindowTest, TheNextDueCheckListsDueItemsAndIsQuietAtStartWhenNoneAre)
     WriteDataFile(items);
     m_host.Answer(IDOK);
     dlg = Open();
-    EXPECT_EQ(m_host.MessageTexts().back(), "Next Due is coming:\n\n  - orphan\n");
+    EXPECT_EQ(m_host.MessageTexts().back(),
+              "Next Due is coming:\n\n  - orphan (2026-Feb-27, overdue)\n");
     dlg->close();
 }
 
@@ -236,7 +242,7 @@ TEST_F(MainWindowTest, TheNextDueMessageListsTwentyItemsAndCountsTheRest)
             due.m_tNextDue = kNow + 86400;
             items.push_back(due);
             if (i < 20)
-                expected += QStringLiteral("  - due %1\n").arg(i);
+                expected += QStringLiteral("  - due %1 (2026-Mar-15)\n").arg(i);
         }
         if (nDue > 20)
             expected += "... and 3 more.\n";
