@@ -159,6 +159,7 @@ void CQuillkeeperDlg::OnDone()
         }
     }
     std::vector<int> changed;
+    changed.reserve(undo.size());
     for (const DoneUndo& done : undo)
         changed.push_back(done.nItem);
     m_lastDone = std::move(undo);
@@ -183,6 +184,7 @@ void CQuillkeeperDlg::OnUndoDone()
     if (m_lastDone.empty())
         return;
     std::vector<int> changed;
+    changed.reserve(m_lastDone.size());
     {
         const auto change = m_preview.ChangeItems();
         for (const DoneUndo& done : m_lastDone)
