@@ -12,6 +12,7 @@
 #include "store/Dates.h"
 #include "store/ItemStore.h"
 #include "store/PosixIo.h"
+#include "store/RepeatRule.h"
 #include "store/Utf8.h"
 
 #include <QCoreApplication>
@@ -382,6 +383,9 @@ QJsonObject ItemJson(const ItemStore& store, int nIndex, const ItemRecord& item,
             {QStringLiteral("label"), field.m_strLabel},
             {QStringLiteral("value"), bMasked ? QStringLiteral("****") : field.m_strValue}});
     }
+    // The repeat rule as written, and where Mark Done in the window would put the due date.
+    const QString* pRepeat = RepeatValueOf(item);
+    const NextDue afterDone = DueAfterDone(item, CurrentTime());
     return QJsonObject{
         {QStringLiteral("index"), nIndex + 1},
         {QStringLiteral("category"), item.m_strCategory},
@@ -393,6 +397,9 @@ QJsonObject ItemJson(const ItemStore& store, int nIndex, const ItemRecord& item,
         {QStringLiteral("due"),
          store.GetDueState(item, tThreshold) == ItemStore::DueState::DueSoon},
         {QStringLiteral("created"), DateValue(item.m_tCreated)},
+        {QStringLiteral("repeat"), pRepeat ? QJsonValue(*pRepeat) : QJsonValue()},
+        {QStringLiteral("nextDueAfterDone"),
+         afterDone.bHasNext ? DateValue(afterDone.tNext) : QJsonValue()},
         {QStringLiteral("fields"), fields},
         {QStringLiteral("description"), item.m_strDescription},
     };

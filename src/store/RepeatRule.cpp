@@ -186,3 +186,26 @@ NextDue NextDueAfterDone(const RepeatRule& rule, Timestamp tDue, Timestamp tNow)
         {nextDate.year(), nextDate.month(), nextDate.day(), due.hour, due.minute, due.second});
     return next;
 }
+
+const QString* RepeatValueOf(const ItemRecord& item)
+{
+    for (const LabeledField& field : item.m_fields)
+    {
+        if (field.m_strLabel.trimmed().compare(QLatin1String("Repeat"), Qt::CaseInsensitive) == 0 &&
+            !field.m_strValue.trimmed().isEmpty())
+            return &field.m_strValue;
+    }
+    return nullptr;
+}
+
+NextDue DueAfterDone(const ItemRecord& item, Timestamp tNow)
+{
+    const QString* pRule = RepeatValueOf(item);
+    if (!pRule)
+        return {};
+    const std::optional<RepeatRule> rule = ReadRepeatRule(*pRule);
+    if (!rule)
+        return {item.m_bHasNextDue != 0, item.m_tNextDue, 0};
+    // Without a due date the rule counts from today.
+    return NextDueAfterDone(*rule, item.m_bHasNextDue != 0 ? item.m_tNextDue : tNow, tNow);
+}

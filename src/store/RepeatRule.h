@@ -6,6 +6,7 @@
 //   rather than from its due date) and before " until YYYY-MM-DD" (no date after that one).
 // Letters in either case; spaces around and between the words do not matter.
 
+#include "ItemRecord.h"
 #include "Timestamp.h"
 
 #include <QDate>
@@ -55,3 +56,11 @@ struct NextDue
 // of the rule after that day (counted in steps from the due date), or, for an "after" rule,
 // that day plus one step. Past the rule's "until" date, none.
 NextDue NextDueAfterDone(const RepeatRule& rule, Timestamp tDue, Timestamp tNow);
+
+// The value of an item's line labelled "Repeat" (in any case, spaces around it aside), or null
+// when it has none or that value is blank.
+const QString* RepeatValueOf(const ItemRecord& item);
+
+// Where Done puts an item's due date: the rule's next date, or none past the rule's end or
+// without a rule; a rule not understood leaves the date as it is. bHasNext false: no date.
+NextDue DueAfterDone(const ItemRecord& item, Timestamp tNow);

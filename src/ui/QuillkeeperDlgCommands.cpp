@@ -93,19 +93,6 @@ void CQuillkeeperDlg::OnDuplicate()
     SelectOnlyRow(c);
 }
 
-namespace
-{
-// The value of an item's field labelled "Repeat" (in any case), or null when it has none.
-const QString* RepeatValueOf(const ItemRecord& item)
-{
-    for (const LabeledField& field : item.m_fields)
-        if (field.m_strLabel.trimmed().compare(QLatin1String("Repeat"), Qt::CaseInsensitive) == 0 &&
-            !field.m_strValue.trimmed().isEmpty())
-            return &field.m_strValue;
-    return nullptr;
-}
-} // namespace
-
 void CQuillkeeperDlg::OnDone()
 {
     const std::vector<int> rows = GetSelectedRows();

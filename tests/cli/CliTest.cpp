@@ -690,3 +690,50 @@ TEST_F(CliTest, ALockedFileAsksItsPasswordOnTheTerminalWithoutEcho)
     }
 }
 } // namespace
+
+// Each item's repeat rule as written, and the due date Mark Done in the window would give it.
+TEST_F(CliTest, JsonCarriesTheRepeatRuleAndTheDueDateAfterDone)
+{
+    const Timestamp now = CurrentTime();
+    auto item = [&](const char* summary, const char* repeat, Timestamp tDue)
+    {
+        ItemRecord it;
+        it.m_strCategory = QStringLiteral("Periodical Chores");
+        it.m_strSummary = QString::fromUtf8(summary);
+        it.m_bHasNextDue = tDue != 0 ? 1 : 0;
+        it.m_tNextDue = tDue;
+        if (repeat)
+            it.m_fields = {{QStringLiteral("Repeat"), QString::fromUtf8(repeat)}};
+        return it;
+    };
+    ItemStore store(Path(QStringLiteral("repeat.dat")));
+    store.SetStockContent();
+    const Timestamp tAhead = now + 400 * 86400;
+    store.AddItem(item("every 2 weeks", "every 2 weeks", tAhead));
+    store.AddItem(item("no rule", nullptr, tAhead));
+    store.AddItem(item("not understood", "now and then", tAhead));
+    store.AddItem(item("ended", "weekly until 2000-01-01", tAhead));
+    ASSERT_TRUE(store.Save());
+
+    const CliRun run = Cli({"--file", store.GetFilePath(), "ls", "--json"});
+    ASSERT_EQ(run.nStatus, 0) << run.err.constData();
+    const QJsonArray items = QJsonDocument::fromJson(run.out).array();
+    ASSERT_EQ(items.size(), 4);
+    auto date = [](Timestamp t) { return FormatDate(t, QStringLiteral("%Y-%m-%d")); };
+    EXPECT_EQ(items[0].toObject()["repeat"].toString(), "every 2 weeks");
+    EXPECT_EQ(items[0].toObject()["nextDueAfterDone"].toString(),
+              date(FromLocal(
+                  [&]
+                  {
+                      LocalDateTime local = {};
+                      ToLocal(tAhead, local);
+                      const QDate next = QDate(local.year, local.month, local.day).addDays(14);
+                      return LocalDateTime{next.year(), next.month(), next.day(),
+                                           local.hour,  local.minute, local.second};
+                  }())));
+    EXPECT_TRUE(items[1].toObject()["repeat"].isNull());
+    EXPECT_TRUE(items[1].toObject()["nextDueAfterDone"].isNull());
+    EXPECT_EQ(items[2].toObject()["repeat"].toString(), "now and then");
+    EXPECT_EQ(items[2].toObject()["nextDueAfterDone"].toString(), date(tAhead));
+    EXPECT_TRUE(items[3].toObject()["nextDueAfterDone"].isNull());
+}
