@@ -39,10 +39,8 @@ int MonthsOf(const RepeatRule& rule)
 
 std::optional<RepeatRule> ReadRepeatRule(const QString& strText)
 {
-    QStringList words = strText.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (QString& word : words)
-        word = word.trimmed();
-    words.removeAll(QString());
+    const QStringList words =
+        strText.simplified().toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     RepeatRule rule;
     qsizetype i = 0;
     auto next = [&]() -> QString { return i < words.size() ? words[i++] : QString(); };
@@ -180,7 +178,8 @@ NextDue NextDueAfterDone(const RepeatRule& rule, Timestamp tDue, Timestamp tNow)
         next.nPassedOver = static_cast<int>(std::min<qint64>(nSteps - 1, INT_MAX));
     }
     if (!nextDate.isValid() || (rule.until.isValid() && nextDate > rule.until))
-        return NextDue{false, 0, next.nPassedOver};
+        return next; // Ended, no date
+    next.outcome = NextDue::Outcome::Moved;
     next.bHasNext = true;
     next.tNext = FromLocal(
         {nextDate.year(), nextDate.month(), nextDate.day(), due.hour, due.minute, due.second});
@@ -202,10 +201,10 @@ NextDue DueAfterDone(const ItemRecord& item, Timestamp tNow)
 {
     const QString* pRule = RepeatValueOf(item);
     if (!pRule)
-        return {};
+        return {NextDue::Outcome::NoRule, false, 0, 0};
     const std::optional<RepeatRule> rule = ReadRepeatRule(*pRule);
     if (!rule)
-        return {item.m_bHasNextDue != 0, item.m_tNextDue, 0};
+        return {NextDue::Outcome::NotUnderstood, item.m_bHasNextDue != 0, item.m_tNextDue, 0};
     // Without a due date the rule counts from today.
     return NextDueAfterDone(*rule, item.m_bHasNextDue != 0 ? item.m_tNextDue : tNow, tNow);
 }

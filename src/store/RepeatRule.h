@@ -44,11 +44,19 @@ QString RepeatRuleText(const RepeatRule& rule);
 // February, 31 March, 30 April. Invalid when it would leave the calendar QDate holds.
 QDate StepDate(const QDate& anchor, const RepeatRule& rule, qint64 nSteps);
 
-// What Done does to a due date under a rule.
+// What Done does to a due date.
 struct NextDue
 {
-    bool bHasNext = false; // false: past the rule's end, the due date is cleared
-    Timestamp tNext = 0;   // the next due date, at the same local time of day
+    enum class Outcome
+    {
+        NoRule,        // no "Repeat" value: the due date is cleared
+        NotUnderstood, // a value that is no rule: the due date stays as it is
+        Moved,         // the rule's next date
+        Ended,         // past the rule's end: the due date is cleared
+    };
+    Outcome outcome = Outcome::Ended;
+    bool bHasNext = false; // whether the item has a due date after Done
+    Timestamp tNext = 0;   // that date, at the same local time of day
     int nPassedOver = 0;   // dates of the rule between the due date and the next one, missed
 };
 
@@ -61,6 +69,7 @@ NextDue NextDueAfterDone(const RepeatRule& rule, Timestamp tDue, Timestamp tNow)
 // when it has none or that value is blank.
 const QString* RepeatValueOf(const ItemRecord& item);
 
-// Where Done puts an item's due date: the rule's next date, or none past the rule's end or
-// without a rule; a rule not understood leaves the date as it is. bHasNext false: no date.
+// Where Done puts an item's due date: the rule's next date (counted from today when the item
+// has no due date), or none past the rule's end or without a rule; a rule not understood
+// leaves the date as it is.
 NextDue DueAfterDone(const ItemRecord& item, Timestamp tNow);

@@ -349,8 +349,8 @@ private:
     };
     std::vector<DoneUndo> m_lastDone;
     void ForgetLastDone();
-    // The list's images of these items, where they are listed.
-    void UpdateRowImages(const std::vector<int>& items);
+    // The list's images of the items a Done changed, where they are listed.
+    void UpdateRowImages(const std::vector<DoneUndo>& items);
 
     std::thread m_freeing;              // frees the store a reload replaced
     std::unique_ptr<ItemStore> m_pBase; // the store as last loaded or saved

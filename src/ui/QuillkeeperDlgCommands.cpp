@@ -110,45 +110,29 @@ void CQuillkeeperDlg::OnDone()
             ItemRecord& item = change->GetItem(nItem);
             if (item.m_bDeleted != 0)
                 continue;
-            const DoneUndo before{nItem, item.m_bHasNextDue, item.m_tNextDue};
-            const QString* pRule = RepeatValueOf(item);
-            if (!pRule)
+            const NextDue next = DueAfterDone(item, tNow);
+            switch (next.outcome)
             {
-                if (item.m_bHasNextDue == 0)
-                    continue;
-                item.m_bHasNextDue = 0;
-                ++nCleared;
-                undo.push_back(before);
-                continue;
-            }
-            const std::optional<RepeatRule> rule = ReadRepeatRule(*pRule);
-            if (!rule)
-            {
+            case NextDue::Outcome::NotUnderstood:
                 ++nNotUnderstood; // never a date changed by a rule not understood
                 continue;
-            }
-            // Without a due date the rule counts from today.
-            const NextDue next =
-                NextDueAfterDone(*rule, item.m_bHasNextDue != 0 ? item.m_tNextDue : tNow, tNow);
-            if (next.bHasNext)
-            {
-                item.m_bHasNextDue = 1;
-                item.m_tNextDue = next.tNext;
+            case NextDue::Outcome::NoRule:
+            case NextDue::Outcome::Ended:
+                if (item.m_bHasNextDue == 0 && next.outcome == NextDue::Outcome::NoRule)
+                    continue;
+                ++nCleared;
+                break;
+            case NextDue::Outcome::Moved:
                 ++nMoved;
                 nPassedOver += next.nPassedOver;
+                break;
             }
-            else
-            {
-                item.m_bHasNextDue = 0;
-                ++nCleared;
-            }
-            undo.push_back(before);
+            undo.push_back({nItem, item.m_bHasNextDue, item.m_tNextDue});
+            item.m_bHasNextDue = next.bHasNext ? 1 : 0;
+            if (next.bHasNext)
+                item.m_tNextDue = next.tNext;
         }
     }
-    std::vector<int> changed;
-    changed.reserve(undo.size());
-    for (const DoneUndo& done : undo)
-        changed.push_back(done.nItem);
     m_lastDone = std::move(undo);
     m_menu.EnableItem(ID_EDIT_UNDO_DONE, !m_lastDone.empty());
     QString strMessage = tr("Done: %1 dates moved on, %2 passed over, %3 cleared.")
@@ -160,7 +144,7 @@ void CQuillkeeperDlg::OnDone()
     if (!m_lastDone.empty())
     {
         MarkModified();
-        UpdateRowImages(changed);
+        UpdateRowImages(m_lastDone);
         UpdatePreview();
     }
     m_pStatusBar->showMessage(strMessage);
@@ -170,32 +154,30 @@ void CQuillkeeperDlg::OnUndoDone()
 {
     if (m_lastDone.empty())
         return;
-    std::vector<int> changed;
-    changed.reserve(m_lastDone.size());
+    const std::vector<DoneUndo> done = std::exchange(m_lastDone, {});
+    m_menu.EnableItem(ID_EDIT_UNDO_DONE, false);
     {
+        // Any other change of the items since would have ended the undo: the items are where
+        // Done left them.
         const auto change = m_preview.ChangeItems();
-        for (const DoneUndo& done : m_lastDone)
+        for (const DoneUndo& before : done)
         {
-            if (done.nItem >= change->GetItemCount())
-                continue;
-            ItemRecord& item = change->GetItem(done.nItem);
-            item.m_bHasNextDue = done.bHasNextDue;
-            item.m_tNextDue = done.tNextDue;
-            changed.push_back(done.nItem);
+            ItemRecord& item = change->GetItem(before.nItem);
+            item.m_bHasNextDue = before.bHasNextDue;
+            item.m_tNextDue = before.tNextDue;
         }
     }
-    ForgetLastDone();
     MarkModified();
-    UpdateRowImages(changed);
+    UpdateRowImages(done);
     UpdatePreview();
     m_pStatusBar->showMessage(tr("The due dates are as they were before Done."));
 }
 
-void CQuillkeeperDlg::UpdateRowImages(const std::vector<int>& items)
+void CQuillkeeperDlg::UpdateRowImages(const std::vector<DoneUndo>& items)
 {
     std::vector<bool> changed(static_cast<size_t>(m_pStore->GetItemCount()), false);
-    for (int nItem : items)
-        changed.at(static_cast<size_t>(nItem)) = true;
+    for (const DoneUndo& done : items)
+        changed.at(static_cast<size_t>(done.nItem)) = true;
     const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
     for (int r = 0; r < m_pListModel->GetRowCount(); ++r)
     {

@@ -110,19 +110,13 @@ CPreviewPane::CItemsChange CQuillkeeperDlg::EditItems()
 bool CQuillkeeperDlg::OnCommand(int nId)
 {
     ++m_nCommandDepth;
-    bool bHandled = false;
-    try
-    {
-        bHandled = CDialog::OnCommand(nId);
-    }
-    catch (...)
-    {
-        --m_nCommandDepth;
-        throw;
-    }
-    if (--m_nCommandDepth == 0 && m_bCheckPending)
-        m_checkTimer.start(0);
-    return bHandled;
+    const auto leave = qScopeGuard(
+        [this]
+        {
+            if (--m_nCommandDepth == 0 && m_bCheckPending)
+                m_checkTimer.start(0);
+        });
+    return CDialog::OnCommand(nId);
 }
 
 void CQuillkeeperDlg::changeEvent(QEvent* pEvent)
