@@ -1,6 +1,7 @@
 // The relay request against a real relay on the loopback interface that keeps the raw bytes
 // it was sent.
 #include "LoopbackServer.h"
+#include "TestCertificate.h"
 #include "textme/MailRelay.h"
 #include "textme/RelayRequest.h"
 #include "textme/TextMeMessage.h"
@@ -11,11 +12,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -217,71 +213,6 @@ int UnusedPort()
     return ntohs(addr.sin_port);
 }
 
-// A key and a self-signed certificate for one name ("IP:127.0.0.1", "DNS:relay.example"),
-// made for the test.
-class CTestCertificate
-{
-public:
-    CTestCertificate(const char* pszCommonName, const char* pszSubjectAltName)
-        : m_pKey(EVP_EC_gen("P-256")), m_pCert(X509_new())
-    {
-        X509_set_version(m_pCert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(m_pCert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(m_pCert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(m_pCert), 86400);
-        X509_set_pubkey(m_pCert, m_pKey);
-        X509_NAME* pName = X509_get_subject_name(m_pCert);
-        X509_NAME_add_entry_by_txt(pName, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>(pszCommonName), -1, -1,
-                                   0);
-        X509_set_issuer_name(m_pCert, pName);
-        X509V3_CTX ctx;
-        X509V3_set_ctx_nodb(&ctx);
-        X509V3_set_ctx(&ctx, m_pCert, m_pCert, nullptr, nullptr, 0);
-        const std::pair<int, const char*> extensions[] = {
-            {NID_basic_constraints, "critical,CA:TRUE"},
-            {NID_subject_key_identifier, "hash"},
-            {NID_subject_alt_name, pszSubjectAltName},
-        };
-        for (const auto& [nNid, pszValue] : extensions)
-        {
-            X509_EXTENSION* pExtension = X509V3_EXT_conf_nid(nullptr, &ctx, nNid, pszValue);
-            X509_add_ext(m_pCert, pExtension, -1);
-            X509_EXTENSION_free(pExtension);
-        }
-        m_bValid = X509_sign(m_pCert, m_pKey, EVP_sha256()) > 0;
-    }
-    ~CTestCertificate()
-    {
-        X509_free(m_pCert);
-        EVP_PKEY_free(m_pKey);
-    }
-    CTestCertificate(const CTestCertificate&) = delete;
-    CTestCertificate& operator=(const CTestCertificate&) = delete;
-
-    bool IsValid() const { return m_bValid; }
-    X509* Cert() const { return m_pCert; }
-    EVP_PKEY* Key() const { return m_pKey; }
-
-    // Writes the certificate as PEM: a file a sender can be told to trust.
-    bool WritePem(const QString& strPath) const
-    {
-        BIO* pBio = BIO_new(BIO_s_mem());
-        PEM_write_bio_X509(pBio, m_pCert);
-        char* pData = nullptr;
-        const long nSize = BIO_get_mem_data(pBio, &pData);
-        QFile file(strPath);
-        const bool bOk = file.open(QIODevice::WriteOnly) && file.write(pData, nSize) == nSize;
-        BIO_free(pBio);
-        return bOk;
-    }
-
-private:
-    EVP_PKEY* m_pKey;
-    X509* m_pCert;
-    bool m_bValid = false;
-};
-
 // The relay over HTTPS with a certificate of the test's own.
 struct CTlsRelay
 {
@@ -407,7 +338,7 @@ TEST_F(RelayTest, OnlyStatus200Succeeds)
     {
         int nStatus;
         const char* body;
-        bool bResult;
+        bool bResult; // otherwise the outcome names the status
         const char* response;
     };
     const Case cases[] = {
@@ -427,24 +358,51 @@ TEST_F(RelayTest, OnlyStatus200Succeeds)
         };
         CCurlHttpSender sender(ShortTimeouts());
         QByteArray response = "prev|";
-        EXPECT_EQ(Post(sender, BuildRelayFormBody(QStringLiteral("a@b.example"), "m"), response),
-                  c.bResult);
+        const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
+        const std::atomic<bool> bNever{false};
+        const SendOutcome outcome =
+            sender.SendToMailRelay(BuildRelayHeaders(body), Host(), QString::fromLatin1(RelayPath),
+                                   body, response, bNever);
+        EXPECT_EQ(outcome.Succeeded(), c.bResult);
+        EXPECT_EQ(outcome.failure, c.bResult ? SendFailure::None : SendFailure::ServerAnswered);
+        EXPECT_EQ(outcome.nCode, c.bResult ? 0 : c.nStatus);
         EXPECT_EQ(response, c.response);
         EXPECT_EQ(sender.GetLastConnectAttempts(), 1);
     }
     EXPECT_EQ(nElsewhere, 0) << "a redirection was followed";
 }
 
-TEST_F(RelayTest, ClosedPortFailsAfterTheRetries)
+// Nothing listens, or the name does not resolve (the built-in relay host never does): the
+// outcome says which.
+TEST_F(RelayTest, AnUnreachableRelaySaysWhy)
 {
-    CCurlHttpSender sender(ShortTimeouts());
-    QByteArray response;
-    const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
-    EXPECT_FALSE(sender.PostToMailRelay(BuildRelayHeaders(body),
-                                        QStringLiteral("127.0.0.1:%1").arg(UnusedPort()),
-                                        QString::fromLatin1(RelayPath), body, response));
-    EXPECT_EQ(sender.GetLastConnectAttempts(), 1 + RelayTimeouts().nConnectRetries);
-    EXPECT_TRUE(response.isEmpty());
+    const struct
+    {
+        const char* name;
+        QString host;
+        SendFailure failure;
+        int nAttempts;
+    } cases[] = {
+        {"a closed port, after the retries", QStringLiteral("127.0.0.1:%1").arg(UnusedPort()),
+         SendFailure::ConnectionRefused, 1 + RelayTimeouts().nConnectRetries},
+        {"a name that does not resolve", QStringLiteral("www.tarnwick.example"),
+         SendFailure::CannotResolve, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCurlHttpSender sender(ShortTimeouts());
+        QByteArray response;
+        const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
+        const std::atomic<bool> bNever{false};
+        EXPECT_EQ(sender
+                      .SendToMailRelay(BuildRelayHeaders(body), c.host,
+                                       QString::fromLatin1(RelayPath), body, response, bNever)
+                      .failure,
+                  c.failure);
+        EXPECT_EQ(sender.GetLastConnectAttempts(), c.nAttempts);
+        EXPECT_TRUE(response.isEmpty());
+    }
 }
 
 TEST_F(RelayTest, StalledRelay)
@@ -453,12 +411,12 @@ TEST_F(RelayTest, StalledRelay)
     {
         const char* name;
         bool bChunkFirst; // a 200 whose body stops after its first chunk
-        bool bResult;
+        SendFailure failure;
         const char* response;
     };
     const Case cases[] = {
-        {"no answer at all", false, false, ""},
-        {"200, then the body stalls", true, true, "first"},
+        {"no answer at all", false, SendFailure::TimedOut, ""},
+        {"200, then the body stalls", true, SendFailure::None, "first"},
     };
     for (const Case& c : cases)
     {
@@ -481,8 +439,13 @@ TEST_F(RelayTest, StalledRelay)
         };
         CCurlHttpSender sender(ShortTimeouts());
         QByteArray response;
-        EXPECT_EQ(Post(sender, BuildRelayFormBody(QStringLiteral("a@b.example"), "m"), response),
-                  c.bResult);
+        const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
+        const std::atomic<bool> bNever{false};
+        EXPECT_EQ(sender
+                      .SendToMailRelay(BuildRelayHeaders(body), Host(),
+                                       QString::fromLatin1(RelayPath), body, response, bNever)
+                      .failure,
+                  c.failure);
         EXPECT_EQ(response, c.response);
         EXPECT_EQ(sender.GetLastConnectAttempts(), 1)
             << "a request that reached the relay was sent again";
@@ -503,8 +466,12 @@ TEST_F(RelayTest, NonLoopbackHostsGetNoPlainHttp)
     CCurlHttpSender sender(ShortTimeouts());
     QByteArray response;
 
-    EXPECT_FALSE(sender.PostToMailRelay(BuildRelayHeaders(body), plain,
-                                        QString::fromLatin1(RelayPath), body, response));
+    const std::atomic<bool> bNever{false};
+    EXPECT_EQ(sender
+                  .SendToMailRelay(BuildRelayHeaders(body), plain, QString::fromLatin1(RelayPath),
+                                   body, response, bNever)
+                  .failure,
+              SendFailure::RefusedSettings);
     EXPECT_EQ(sender.GetLastConnectAttempts(), 0);
     EXPECT_EQ(relay.Connections(), 0);
 
@@ -576,13 +543,13 @@ TEST_F(RelayTest, CancelEndsTheRequestAtOnce)
         CCurlHttpSender sender;
         const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
         QByteArray response;
-        const bool bResult = sender.PostToMailRelay(
+        const SendOutcome outcome = sender.SendToMailRelay(
             BuildRelayHeaders(body), QStringLiteral("127.0.0.1:%1").arg(c.nPort),
             QString::fromLatin1(RelayPath), body, response, bCancel);
         const auto tReturned = std::chrono::steady_clock::now();
         if (canceller.joinable())
             canceller.join();
-        EXPECT_FALSE(bResult);
+        EXPECT_EQ(outcome.failure, SendFailure::Cancelled);
         EXPECT_LT(tReturned - tCancel, kAtOnce);
         EXPECT_EQ(sender.GetLastConnectAttempts(), c.nAttempts);
         EXPECT_TRUE(response.isEmpty());
@@ -628,10 +595,12 @@ TEST(RelayTls, TheRelaysCertificateIsChecked)
         }
         const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "secret");
         QByteArray response;
-        EXPECT_EQ(sender.PostToMailRelay(BuildRelayHeaders(body),
-                                         QStringLiteral("https://127.0.0.1:%1").arg(nPort),
-                                         QString::fromLatin1(RelayPath), body, response),
-                  c.bResult);
+        const std::atomic<bool> bNever{false};
+        const SendOutcome outcome = sender.SendToMailRelay(
+            BuildRelayHeaders(body), QStringLiteral("https://127.0.0.1:%1").arg(nPort),
+            QString::fromLatin1(RelayPath), body, response, bNever);
+        EXPECT_EQ(outcome.failure,
+                  c.bResult ? SendFailure::None : SendFailure::CertificateNotTrusted);
         EXPECT_EQ(relay.nRequests, c.bResult ? 1 : 0);
         EXPECT_EQ(response, c.bResult ? "OK" : "");
         EXPECT_EQ(sender.GetLastConnectAttempts(), 1);
@@ -643,13 +612,13 @@ TEST(HttpSenderSeam, InstalledSenderTakesTheRequest)
     struct CFakeSender : CHttpSender
     {
         QString host;
-        bool PostToMailRelay(const QStringList&, const QString& strHost, const QString&,
-                             const QByteArray&, QByteArray& response,
-                             const std::atomic<bool>&) override
+        SendOutcome SendToMailRelay(const QStringList&, const QString& strHost, const QString&,
+                                    const QByteArray&, QByteArray& response,
+                                    const std::atomic<bool>&) override
         {
             host = strHost;
             response += "fake";
-            return true;
+            return {};
         }
     } fake;
     {
