@@ -70,15 +70,21 @@ public:
         std::thread::id thread;
     };
 
-    bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
-                         const QByteArray& body, QByteArray& response,
-                         const std::atomic<bool>&) override
+    SendOutcome SendToMailRelay(const QStringList& headers, const QString& strHost,
+                                const QString& strPath, const QByteArray& body,
+                                QByteArray& response, const std::atomic<bool>&) override
     {
         m_requests.push_back({headers, strHost, strPath, body, std::this_thread::get_id()});
         if (m_during)
             m_during();
         response += "ignored";
-        return m_bResult;
+        SendOutcome outcome;
+        if (!m_bResult)
+        {
+            outcome.failure = SendFailure::ServerAnswered;
+            outcome.nCode = 500;
+        }
+        return outcome;
     }
 
     std::vector<Request> m_requests;
