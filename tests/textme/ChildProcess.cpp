@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -57,9 +58,18 @@ bool CChildProcess::Start(const QString& strProgram, const QStringList& argument
     std::vector<std::string> args{QFile::encodeName(strProgram).toStdString()};
     for (const QString& a : arguments)
         args.push_back(a.toStdString());
+    // The variables given take the place of this process's of the same name.
     std::vector<std::string> env;
+    const auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=') + 1); };
     for (char** p = environ; *p; ++p)
-        env.emplace_back(*p);
+    {
+        const std::string e = *p;
+        const bool bReplaced = std::any_of(environment.begin(), environment.end(),
+                                           [&](const QString& mine)
+                                           { return nameOf(mine.toStdString()) == nameOf(e); });
+        if (!bReplaced)
+            env.push_back(e);
+    }
     for (const QString& e : environment)
         env.push_back(e.toStdString());
     std::vector<char*> argv;

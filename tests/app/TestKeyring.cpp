@@ -1,0 +1,149 @@
+#include "TestKeyring.h"
+
+#include "tests/textme/ChildProcess.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// A bus that starts no service on demand: nothing but what the test starts answers on it.
+constexpr char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+struct CState
+{
+    QTemporaryDir dir;
+    CChildProcess bus;
+    CChildProcess keyring;
+    QByteArray address;
+    bool bKeyring = false;
+
+    ~CState()
+    {
+        keyring.Stop(0ms);
+        bus.Stop(0ms);
+    }
+};
+
+CState& State()
+{
+    // Ends the programs when the process ends.
+    static CState state;
+    return state;
+}
+
+bool HasOwner(const QByteArray& address, const QString& strName)
+{
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("qk-probe"));
+    const bool bOwned =
+        connection.isConnected() && connection.interface()->isServiceRegistered(strName).value();
+    QDBusConnection::disconnectFromBus(QStringLiteral("qk-probe"));
+    return bOwned;
+}
+
+} // namespace
+
+bool CTestKeyring::StartBus()
+{
+    CState& s = State();
+    if (!s.address.isEmpty())
+        return true;
+    if (!s.dir.isValid())
+        return false;
+    const QString strConfig = s.dir.filePath(QStringLiteral("bus.conf"));
+    QFile config(strConfig);
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write(QString::fromLatin1(kBusConfig).arg(s.dir.path()).toUtf8()) < 0)
+        return false;
+    config.close();
+    if (!s.bus.Start(QStringLiteral("/usr/bin/dbus-daemon"),
+                     {QStringLiteral("--config-file=") + strConfig, QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")}))
+    {
+        std::fprintf(stderr, "could not start dbus-daemon (Debian: dbus-daemon)\n");
+        return false;
+    }
+    s.address = s.bus.ReadLine(10s);
+    if (s.address.isEmpty())
+    {
+        std::fprintf(stderr, "dbus-daemon gave no address\n");
+        return false;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", s.address);
+    return true;
+}
+
+bool CTestKeyring::StartKeyring()
+{
+    CState& s = State();
+    if (s.bKeyring)
+        return true;
+    if (!StartBus())
+        return false;
+    const QString strHome = s.dir.filePath(QStringLiteral("keyring-home"));
+    for (const char* pszSub : {"data", "runtime"})
+        QDir().mkpath(strHome + QLatin1Char('/') + QLatin1String(pszSub));
+    QFile::setPermissions(strHome + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Unlocked with a password of the test's, read from its standard input.
+    if (!s.keyring.Start(QStringLiteral("/usr/bin/gnome-keyring-daemon"),
+                         {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                          QStringLiteral("--components=secrets")},
+                         {QStringLiteral("HOME=") + strHome,
+                          QStringLiteral("XDG_DATA_HOME=") + strHome + QStringLiteral("/data"),
+                          QStringLiteral("XDG_RUNTIME_DIR=") + strHome + QStringLiteral("/runtime"),
+                          QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") +
+                              QString::fromLatin1(s.address)}))
+    {
+        std::fprintf(stderr, "could not start gnome-keyring-daemon (Debian: gnome-keyring)\n");
+        return false;
+    }
+    s.keyring.Write("keyring password of the test");
+    s.keyring.CloseInput();
+    const auto tEnd = std::chrono::steady_clock::now() + 20s;
+    while (!HasOwner(s.address, QStringLiteral("org.freedesktop.secrets")))
+    {
+        if (std::chrono::steady_clock::now() > tEnd)
+        {
+            std::fprintf(stderr, "gnome-keyring-daemon did not take the Secret Service's name\n");
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    s.bKeyring = true;
+    return true;
+}
+
+bool CTestKeyring::IsKeyringRunning()
+{
+    return State().bKeyring;
+}
+
+QString CTestKeyring::KeyringFolder()
+{
+    return State().dir.filePath(QStringLiteral("keyring-home/data/keyrings"));
+}
