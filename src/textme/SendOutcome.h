@@ -23,6 +23,8 @@ enum class SendFailure
     RecipientRefused,      // the mail server refused the recipient (RCPT TO)
     ServerAnswered,        // the relay answered a status other than 200, or the mail server
                            // refused the mail itself: the code is in nCode
+    PasswordUnavailable,   // the log-in's password could not be had: none is kept, or the
+                           // keyring failed (strDetail then says why)
     Other,                 // anything else: strDetail says what, in the transfer layer's words
 };
 

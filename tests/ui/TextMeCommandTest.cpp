@@ -37,7 +37,7 @@ using namespace std::chrono_literals;
 // for a loaded machine or a sanitizer build. A send that waited for a time-out fails this.
 constexpr auto kAtOnce = 2s;
 
-const QString kThirdGateway = QString::fromLatin1(CarrierGatewaySuffixes[2]);
+const QString kThirdGateway = QString::fromLatin1(CarrierGatewaySuffixes[2].pszSuffix);
 
 // The form as the relay decodes it.
 std::map<std::string, std::string> DecodeForm(const QByteArray& body)
@@ -131,12 +131,13 @@ QStringList Entries(const QComboBox* box)
     return entries;
 }
 
-// The empty entry, then the nine gateways in their order.
+// The empty entry, then the nine gateways in their order, each by its carrier's name.
 QStringList StockEntries()
 {
     QStringList entries{QString()};
-    for (const char* pszSuffix : CarrierGatewaySuffixes)
-        entries << QString::fromLatin1(pszSuffix);
+    for (const CarrierGateway& gateway : CarrierGatewaySuffixes)
+        entries << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(gateway.pszName),
+                                                 QString::fromLatin1(gateway.pszSuffix));
     return entries;
 }
 
