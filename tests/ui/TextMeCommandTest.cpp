@@ -1,6 +1,7 @@
 // Text Me through the main window: the option dialog, the recipient rule, the confirmation and
 // the send, against a scripted sender and against a loopback relay.
 #include "MainWindowFixture.h"
+#include "TextMeFixture.h"
 #include "tests/textme/LoopbackServer.h"
 
 #include "ui/TextMeOptionDlg.h"
@@ -141,24 +142,10 @@ QStringList StockEntries()
     return entries;
 }
 
-void SetTextMe(ItemStore& store, qint32 nMode, const QString& phone, const QString& suffix,
-               const QString& email)
-{
-    store.m_nTextMeMode = nMode;
-    store.m_strPhoneNumber = phone;
-    store.m_strCarrierSuffix = suffix;
-    store.m_strEmail = email;
-}
-
 QStringList TextMeSettings(const ItemStore& store)
 {
     return {QString::number(store.m_nTextMeMode), store.m_strPhoneNumber, store.m_strCarrierSuffix,
             store.m_strEmail};
-}
-
-QString Confirmation(const QString& strRecipient)
-{
-    return "You are about to send your memo to:\n\n\"" + strRecipient + "\"\n\nContinue?";
 }
 
 } // namespace
