@@ -213,8 +213,8 @@ SendOutcome TransferFailure(CURL* pCurl, CURLcode code, const CTransferWatch& wa
     {
         long nErrno = 0;
         curl_easy_getinfo(pCurl, CURLINFO_OS_ERRNO, &nErrno);
-        outcome.failure = nErrno == ECONNREFUSED ? SendFailure::ConnectionRefused
-                                                 : SendFailure::CouldNotConnect;
+        outcome.failure =
+            nErrno == ECONNREFUSED ? SendFailure::ConnectionRefused : SendFailure::CouldNotConnect;
         break;
     }
     case CURLE_OPERATION_TIMEDOUT:
@@ -238,8 +238,7 @@ SendOutcome TransferFailure(CURL* pCurl, CURLcode code, const CTransferWatch& wa
         break;
     }
     if (outcome.failure == SendFailure::Other || outcome.failure == SendFailure::CouldNotConnect)
-        outcome.strDetail = QString::fromUtf8(pszErrorBuffer && *pszErrorBuffer
-                                                  ? pszErrorBuffer
-                                                  : curl_easy_strerror(code));
+        outcome.strDetail = QString::fromUtf8(
+            pszErrorBuffer && *pszErrorBuffer ? pszErrorBuffer : curl_easy_strerror(code));
     return outcome;
 }

@@ -36,9 +36,7 @@ bool IsPlainMailAddress(const QString& strAddress)
     if (strAddress.isEmpty() || strAddress.size() > kMaxAddressLength)
         return false;
     const auto isPlain = [](QChar c)
-    {
-        return c > u' ' && c < QChar(0x7F) && !QStringView(u"<>()[],;:\\\"").contains(c);
-    };
+    { return c > u' ' && c < QChar(0x7F) && !QStringView(u"<>()[],;:\\\"").contains(c); };
     if (!std::all_of(strAddress.begin(), strAddress.end(), isPlain))
         return false;
     const qsizetype nAt = strAddress.indexOf(u'@');
@@ -73,10 +71,10 @@ QByteArray EncodeQuotedPrintable(const QByteArray& bytes)
             continue;
         }
         const bool bLineEnds =
-            i + 1 == bytes.size() || (bytes[i + 1] == '\r' && i + 2 < bytes.size() &&
-                                      bytes[i + 2] == '\n');
-        const bool bLiteral = (c > ' ' && c < 0x7F && c != '=') ||
-                              ((c == ' ' || c == '\t') && !bLineEnds);
+            i + 1 == bytes.size() ||
+            (bytes[i + 1] == '\r' && i + 2 < bytes.size() && bytes[i + 2] == '\n');
+        const bool bLiteral =
+            (c > ' ' && c < 0x7F && c != '=') || ((c == ' ' || c == '\t') && !bLineEnds);
         if (bLiteral)
         {
             const char ch = static_cast<char>(c);

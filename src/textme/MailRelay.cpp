@@ -139,8 +139,7 @@ bool CHttpSender::PostToMailRelay(const QStringList& headers, const QString& str
 
 SendOutcome CCurlHttpSender::SendToMailRelay(const QStringList& headers, const QString& strHost,
                                              const QString& strPath, const QByteArray& body,
-                                             QByteArray& response,
-                                             const std::atomic<bool>& bCancel)
+                                             QByteArray& response, const std::atomic<bool>& bCancel)
 {
     m_nLastConnectAttempts = 0;
     SendOutcome outcome;

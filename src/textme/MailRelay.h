@@ -41,8 +41,7 @@ public:
     // waiting for; a cancelled request is Cancelled.
     virtual SendOutcome SendToMailRelay(const QStringList& headers, const QString& strHost,
                                         const QString& strPath, const QByteArray& body,
-                                        QByteArray& response,
-                                        const std::atomic<bool>& bCancel) = 0;
+                                        QByteArray& response, const std::atomic<bool>& bCancel) = 0;
     // The same, true only when the relay answered status 200.
     bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
                          const QByteArray& body, QByteArray& response,

@@ -96,8 +96,9 @@ int OnVerify(int bPreverifyOk, X509_STORE_CTX* pStore)
 CURLcode OnSslContext(CURL*, void* pContext, void* pUser)
 {
     static std::once_flag once;
-    std::call_once(once,
-                   [] { g_nCaptureIndex = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr); });
+    std::call_once(
+        once,
+        [] { g_nCaptureIndex = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr); });
     auto* pCtx = static_cast<SSL_CTX*>(pContext);
     if (g_nCaptureIndex >= 0 && SSL_CTX_set_ex_data(pCtx, g_nCaptureIndex, pUser) == 1)
         SSL_CTX_set_verify(pCtx, SSL_CTX_get_verify_mode(pCtx), OnVerify);
@@ -263,8 +264,7 @@ SendOutcome CCurlMailSender::SendMail(const MailServer& server, const QString& s
         bool bSetUp =
             curl_easy_setopt(c, CURLOPT_URL, url.constData()) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR,
-                             server.security == MailSecurity::Tls ? "smtps" : "smtp") ==
-                CURLE_OK &&
+                             server.security == MailSecurity::Tls ? "smtps" : "smtp") == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_ERRORBUFFER, szError) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_USE_SSL, long(bTls ? CURLUSESSL_ALL : CURLUSESSL_NONE)) ==
                 CURLE_OK &&
@@ -279,8 +279,7 @@ SendOutcome CCurlMailSender::SendMail(const MailServer& server, const QString& s
             curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transfer) == CURLE_OK;
         if (bSetUp && !server.strUser.isEmpty())
-            bSetUp = curl_easy_setopt(c, CURLOPT_USERNAME, user.constData()) ==
-                         CURLE_OK &&
+            bSetUp = curl_easy_setopt(c, CURLOPT_USERNAME, user.constData()) == CURLE_OK &&
                      curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData()) == CURLE_OK;
         if (bSetUp && bTls)
         {

@@ -39,9 +39,9 @@ void CQuillkeeperDlg::OnTextMe()
     delivery.message = ComposeTextMeMessage(item);
     delivery.bMailServer = m_settings.GetSendThrough() == 1;
     delivery.strRelayHost = m_settings.GetRelayHost();
-    delivery.server = MakeMailServer(m_settings.GetSmtpHost(), m_settings.GetSmtpPort(),
-                                     m_settings.GetSmtpSecurity(), m_settings.GetSmtpUser(),
-                                     m_settings);
+    delivery.server =
+        MakeMailServer(m_settings.GetSmtpHost(), m_settings.GetSmtpPort(),
+                       m_settings.GetSmtpSecurity(), m_settings.GetSmtpUser(), m_settings);
     StartTextMe(std::move(delivery));
 }
 

@@ -20,7 +20,9 @@ namespace
 
 MailSecurity SecurityOf(int nIndex)
 {
-    return nIndex == 1 ? MailSecurity::StartTls : nIndex == 2 ? MailSecurity::None : MailSecurity::Tls;
+    return nIndex == 1   ? MailSecurity::StartTls
+           : nIndex == 2 ? MailSecurity::None
+                         : MailSecurity::Tls;
 }
 
 } // namespace
@@ -73,9 +75,9 @@ bool CTextMeOptionDlg::OnInitDialog()
     for (const CarrierGateway& gateway : CarrierGatewaySuffixes)
     {
         const QString strSuffix = QString::fromLatin1(gateway.pszSuffix);
-        m_cbCarrier->addItem(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(gateway.pszName),
-                                                           strSuffix),
-                             strSuffix);
+        m_cbCarrier->addItem(
+            QStringLiteral("%1 (%2)").arg(QString::fromUtf8(gateway.pszName), strSuffix),
+            strSuffix);
     }
 
     int nEntry = 0;
@@ -109,10 +111,9 @@ void CTextMeOptionDlg::UpdateSendThroughControls()
     const bool bMailServer = Item<QAbstractButton>(IDC_SEND_MAIL_SERVER)->isChecked();
     for (const int nId : {IDC_RELAY_HOST_LABEL, IDC_RELAY_HOST})
         GetDlgItem(nId)->setEnabled(!bMailServer);
-    for (const int nId :
-         {IDC_SMTP_HOST_LABEL, IDC_SMTP_HOST, IDC_SMTP_PORT_LABEL, IDC_SMTP_PORT,
-          IDC_SMTP_SECURITY_LABEL, IDC_SMTP_SECURITY, IDC_SMTP_USER_LABEL, IDC_SMTP_USER,
-          IDC_SMTP_PASSWORD_LABEL, IDC_SMTP_PASSWORD})
+    for (const int nId : {IDC_SMTP_HOST_LABEL, IDC_SMTP_HOST, IDC_SMTP_PORT_LABEL, IDC_SMTP_PORT,
+                          IDC_SMTP_SECURITY_LABEL, IDC_SMTP_SECURITY, IDC_SMTP_USER_LABEL,
+                          IDC_SMTP_USER, IDC_SMTP_PASSWORD_LABEL, IDC_SMTP_PASSWORD})
         GetDlgItem(nId)->setEnabled(bMailServer);
 }
 
@@ -130,8 +131,7 @@ void CTextMeOptionDlg::OnSendTestMessage()
     if (m_pTestSend || m_bStoringPassword)
         return;
     UpdateData(true);
-    const QString strRecipient =
-        m_nMode == 0 ? m_strPhone + m_strSuffix : m_strEmailAddress;
+    const QString strRecipient = m_nMode == 0 ? m_strPhone + m_strSuffix : m_strEmailAddress;
     if (!IsUsableRecipient(strRecipient))
     {
         QkMessageBox(this, QCoreApplication::translate("CQuillkeeperDlg", "Fail..."),

@@ -80,9 +80,9 @@ CTextMeSend::CTextMeSend(QWidget& owner, TextMeDelivery delivery, std::function<
             });
 
     // Not modal: the owner stays usable while the message is on its way.
-    m_pProgress = new QProgressDialog(QCoreApplication::translate("CQuillkeeperDlg", "Sending..."),
-                                      QCoreApplication::translate("CQuillkeeperDlg", "Cancel"), 0,
-                                      0, &owner);
+    m_pProgress =
+        new QProgressDialog(QCoreApplication::translate("CQuillkeeperDlg", "Sending..."),
+                            QCoreApplication::translate("CQuillkeeperDlg", "Cancel"), 0, 0, &owner);
     m_pProgress->setObjectName(QStringLiteral("TextMeProgress"));
     m_pProgress->setWindowTitle(MessageBoxCaption());
     m_pProgress->setWindowModality(Qt::NonModal);
@@ -149,20 +149,20 @@ void CTextMeSend::StartWorker()
     const QByteArray mail = BuildTextMeMail(strFrom, m_delivery.strRecipient, m_delivery.message,
                                             CurrentTime(), NewMessageIdToken());
     CMailSender* pSender = &CurrentMailSender();
-    m_watcher.setFuture(QtConcurrent::run(
-        &m_pool,
-        [pSender, pCancel, server = m_delivery.server,
-         strPassword = m_delivery.password.value_or(QString()), strFrom,
-         strTo = m_delivery.strRecipient, mail]
-        {
-            if (mail.isEmpty())
-            {
-                SendOutcome refused;
-                refused.failure = SendFailure::RefusedSettings;
-                return refused;
-            }
-            return pSender->SendMail(server, strPassword, strFrom, strTo, mail, *pCancel);
-        }));
+    m_watcher.setFuture(QtConcurrent::run(&m_pool,
+                                          [pSender, pCancel, server = m_delivery.server,
+                                           strPassword = m_delivery.password.value_or(QString()),
+                                           strFrom, strTo = m_delivery.strRecipient, mail]
+                                          {
+                                              if (mail.isEmpty())
+                                              {
+                                                  SendOutcome refused;
+                                                  refused.failure = SendFailure::RefusedSettings;
+                                                  return refused;
+                                              }
+                                              return pSender->SendMail(server, strPassword, strFrom,
+                                                                       strTo, mail, *pCancel);
+                                          }));
 }
 
 void CTextMeSend::Finish(const SendOutcome& outcome)
@@ -275,11 +275,11 @@ bool ReportTextMeOutcome(QWidget* pParent, const TextMeDelivery& delivery,
                  Tr("Its SHA-256 fingerprint is:\n%1\n\nTrust it only when it is the one your "
                     "mail server shows (ask its keeper, or look at the server).")
                      .arg(CertificateFingerprint(outcome.peerCertificate));
-    const int nAnswer = QkChoiceBox(
-        pParent, strFail,
-        {{Tr("&Trust This Certificate"), IDTRUST, MsgChoice::Role::Accept},
-         {Tr("Close"), IDCANCEL, MsgChoice::Role::Reject}},
-        1, MsgIcon::Warning, strReason);
+    const int nAnswer =
+        QkChoiceBox(pParent, strFail,
+                    {{Tr("&Trust This Certificate"), IDTRUST, MsgChoice::Role::Accept},
+                     {Tr("Close"), IDCANCEL, MsgChoice::Role::Reject}},
+                    1, MsgIcon::Warning, strReason);
     if (nAnswer != IDTRUST)
         return false;
     return settings.WriteSmtpPinnedKey(delivery.server.strHost, delivery.server.nPort,

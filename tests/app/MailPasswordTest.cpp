@@ -102,9 +102,9 @@ TEST(MailPassword, KeptForItsUserAndHostAlone)
     ASSERT_TRUE(Write(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"),
                       QStringLiteral("second"))
                     ->bOk);
-    EXPECT_EQ(Read(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"))
-                  ->strPassword,
-              QStringLiteral("second"));
+    EXPECT_EQ(
+        Read(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"))->strPassword,
+        QStringLiteral("second"));
 }
 
 // The keyring keeps it, encrypted; no file of the program's or the keyring's holds it in clear.
@@ -112,9 +112,9 @@ TEST(MailPassword, InNoFileInClear)
 {
     ASSERT_TRUE(CTestKeyring::StartKeyring());
     const QString strPassword = QStringLiteral("unmistakable-secret-4711");
-    ASSERT_TRUE(Write(QStringLiteral("smtp.example.org"), QStringLiteral("clear@example.org"),
-                      strPassword)
-                    ->bOk);
+    ASSERT_TRUE(
+        Write(QStringLiteral("smtp.example.org"), QStringLiteral("clear@example.org"), strPassword)
+            ->bOk);
     const QStringList keyrings = QDir(CTestKeyring::KeyringFolder()).entryList(QDir::Files);
     EXPECT_FALSE(keyrings.isEmpty()) << "the keyring kept nothing on disk";
     for (const QString& strFolder :

@@ -110,14 +110,14 @@ bool CTestKeyring::StartKeyring()
     QFile::setPermissions(strHome + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Unlocked with a password of the test's, read from its standard input.
-    if (!s.keyring.Start(QStringLiteral("/usr/bin/gnome-keyring-daemon"),
-                         {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                          QStringLiteral("--components=secrets")},
-                         {QStringLiteral("HOME=") + strHome,
-                          QStringLiteral("XDG_DATA_HOME=") + strHome + QStringLiteral("/data"),
-                          QStringLiteral("XDG_RUNTIME_DIR=") + strHome + QStringLiteral("/runtime"),
-                          QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") +
-                              QString::fromLatin1(s.address)}))
+    if (!s.keyring.Start(
+            QStringLiteral("/usr/bin/gnome-keyring-daemon"),
+            {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+             QStringLiteral("--components=secrets")},
+            {QStringLiteral("HOME=") + strHome,
+             QStringLiteral("XDG_DATA_HOME=") + strHome + QStringLiteral("/data"),
+             QStringLiteral("XDG_RUNTIME_DIR=") + strHome + QStringLiteral("/runtime"),
+             QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + QString::fromLatin1(s.address)}))
     {
         std::fprintf(stderr, "could not start gnome-keyring-daemon (Debian: gnome-keyring)\n");
         return false;

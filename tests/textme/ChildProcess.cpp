@@ -106,8 +106,8 @@ bool CChildProcess::Write(const QByteArray& bytes)
     qsizetype nDone = 0;
     while (m_input >= 0 && nDone < bytes.size())
     {
-        const ssize_t n = ::write(m_input, bytes.constData() + nDone,
-                                  static_cast<size_t>(bytes.size() - nDone));
+        const ssize_t n =
+            ::write(m_input, bytes.constData() + nDone, static_cast<size_t>(bytes.size() - nDone));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

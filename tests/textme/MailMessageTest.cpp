@@ -43,10 +43,9 @@ private:
 
 TEST(MailMessage, TheWholeMail)
 {
-    const QByteArray mail =
-        BuildTextMeMail(QStringLiteral("me@example.org"), QStringLiteral("5551234567@vtext.com"),
-                        "Gym/Next Due: 2026-Apr-23/Password: s3=cr\xc3\xa9t /Bring\r\ntowel",
-                        kMarch, "0123abcd");
+    const QByteArray mail = BuildTextMeMail(
+        QStringLiteral("me@example.org"), QStringLiteral("5551234567@vtext.com"),
+        "Gym/Next Due: 2026-Apr-23/Password: s3=cr\xc3\xa9t /Bring\r\ntowel", kMarch, "0123abcd");
     EXPECT_EQ(mail, QByteArray("Date: Sat, 14 Mar 2026 09:26:53 +0100\r\n"
                                "From: <me@example.org>\r\n"
                                "To: <5551234567@vtext.com>\r\n"
@@ -99,8 +98,7 @@ TEST(MailMessage, BodyDecodesToTheMessage)
         {"space inside a line", "a b\tc", "a b\tc"},
         {"lone line feed and carriage return", "a\nb\rc\r", "a=0Ab=0Dc=0D"},
         {"a control character", QByteArray("a\0b\x1b", 4), "a=00b=1B"},
-        {"a line of 76 is broken", QByteArray(76, 'x'),
-         QByteArray(75, 'x') + "=\r\n" + "x"},
+        {"a line of 76 is broken", QByteArray(76, 'x'), QByteArray(75, 'x') + "=\r\n" + "x"},
         {"no escape is split by a soft break", QByteArray(74, 'x') + "=",
          QByteArray(74, 'x') + "=\r\n=3D"},
         {"a very long message", QByteArray(10000, 'm') + "\xe2\x82\xac" + QByteArray(300, ' '), {}},
@@ -120,9 +118,9 @@ TEST(MailMessage, BodyDecodesToTheMessage)
         EXPECT_TRUE(*decoded == c.message) << "decodes to something else";
 
         // And so inside the whole mail.
-        const CParsedMail mail = ParseMail(BuildTextMeMail(QStringLiteral("me@example.org"),
-                                                           QStringLiteral("you@example.org"),
-                                                           c.message, kMarch, "id"));
+        const CParsedMail mail =
+            ParseMail(BuildTextMeMail(QStringLiteral("me@example.org"),
+                                      QStringLiteral("you@example.org"), c.message, kMarch, "id"));
         ASSERT_TRUE(mail.bWellFormed);
         ASSERT_TRUE(mail.body.endsWith("\r\n"));
         EXPECT_EQ(DecodeQuotedPrintable(mail.body.chopped(2)), c.message);

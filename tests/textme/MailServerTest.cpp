@@ -150,9 +150,9 @@ TEST_F(MailServerTest, TheMailArrivesAsSent)
 
         CCurlMailSender sender = TrustingSender();
         const std::atomic<bool> bNever{false};
-        const SendOutcome outcome = sender.SendMail(
-            ServerAt(smtp.Port(), ClientSecurity(c.security), c.user), kPassword, kFrom, kTo, mail,
-            bNever);
+        const SendOutcome outcome =
+            sender.SendMail(ServerAt(smtp.Port(), ClientSecurity(c.security), c.user), kPassword,
+                            kFrom, kTo, mail, bNever);
         EXPECT_EQ(outcome.failure, SendFailure::None) << outcome.strDetail.toStdString();
         EXPECT_EQ(sender.GetLastConnectAttempts(), 1);
 
@@ -200,8 +200,12 @@ TEST_F(MailServerTest, ARefusalSaysWhatWasRefused)
          SendFailure::LoginRefused, 535},
         {"a wrong password, AUTH LOGIN", WithLogin(Security::StartTls, "LOGIN"), kUser, "wrong",
          SendFailure::LoginRefused, 535},
-        {"a log-in asked, none given", WithLogin(Security::StartTls), {}, {},
-         SendFailure::LoginRefused, 530},
+        {"a log-in asked, none given",
+         WithLogin(Security::StartTls),
+         {},
+         {},
+         SendFailure::LoginRefused,
+         530},
         {"the sender refused", refusingSender, kUser, kPassword, SendFailure::SenderRefused, 553},
         {"the recipient refused", refusingRecipient, kUser, kPassword,
          SendFailure::RecipientRefused, 550},
@@ -352,9 +356,9 @@ TEST_F(MailServerTest, ThePinAndTheFingerprintAreTheCertificates)
     // X509_pubkey_digest hashes the key's bits alone; the pin is over the whole
     // SubjectPublicKeyInfo, so the two differ, and each is the same for the same key.
     const QByteArray pin = PublicKeyPin(certificate.Der());
-    EXPECT_NE(pin, "sha256//" + QByteArray(reinterpret_cast<const char*>(digest),
-                                            static_cast<int>(nDigest))
-                                    .toBase64());
+    EXPECT_NE(pin, "sha256//" +
+                       QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(nDigest))
+                           .toBase64());
     EXPECT_EQ(QByteArray::fromBase64(pin.mid(8)).size(), 32);
     EXPECT_TRUE(PublicKeyPin("not a certificate").isEmpty());
     EXPECT_TRUE(PublicKeyPin(certificate.Der().chopped(1)).isEmpty());
@@ -381,9 +385,8 @@ TEST_F(MailServerTest, CancelEndsTheSendAtOnce)
                     bCancel = true;
                 });
         CCurlMailSender sender; // the program's own time-outs
-        const SendOutcome outcome =
-            sender.SendMail(ServerAt(mute.Port(), MailSecurity::StartTls), kPassword, kFrom, kTo,
-                            TestMail(), bCancel);
+        const SendOutcome outcome = sender.SendMail(ServerAt(mute.Port(), MailSecurity::StartTls),
+                                                    kPassword, kFrom, kTo, TestMail(), bCancel);
         const auto tReturned = std::chrono::steady_clock::now();
         if (canceller.joinable())
             canceller.join();

@@ -26,8 +26,8 @@ public:
     struct Options
     {
         Security security = Security::StartTls;
-        QString strUser;     // empty: no log-in asked
-        QString strPassword; // the one it takes
+        QString strUser;          // empty: no log-in asked
+        QString strPassword;      // the one it takes
         QString strOnlyMechanism; // "LOGIN" or "PLAIN": that one alone offered
         QString strRefuseSender;
         QString strRefuseRecipient;

@@ -66,8 +66,7 @@ public:
     bool WriteKeyPem(const QString& strPath) const
     {
         return WriteBio(strPath,
-                        [this](BIO* pBio)
-                        {
+                        [this](BIO* pBio) {
                             return PEM_write_bio_PrivateKey(pBio, m_pKey, nullptr, nullptr, 0,
                                                             nullptr, nullptr);
                         });
@@ -91,8 +90,8 @@ private:
         char* pData = nullptr;
         const long nSize = BIO_get_mem_data(pBio, &pData);
         QFile file(strPath);
-        const bool bOk = bWritten && file.open(QIODevice::WriteOnly) &&
-                         file.write(pData, nSize) == nSize;
+        const bool bOk =
+            bWritten && file.open(QIODevice::WriteOnly) && file.write(pData, nSize) == nSize;
         BIO_free(pBio);
         return bOk;
     }

@@ -181,8 +181,8 @@ TEST_F(TextMeMailServerTest, SetUpInTheDialogThenSent)
     ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
     const QByteArray settingsBytes = settingsFile.readAll();
     EXPECT_TRUE(settingsBytes.contains(strUser.toUtf8()));
-    for (const QByteArray& form : {strPassword.toUtf8(), strPassword.toUtf8().toBase64(),
-                                   QByteArray("3141")})
+    for (const QByteArray& form :
+         {strPassword.toUtf8(), strPassword.toUtf8().toBase64(), QByteArray("3141")})
         EXPECT_FALSE(settingsBytes.contains(form)) << form.constData();
 
     m_host.Clear();
@@ -217,8 +217,8 @@ TEST_F(TextMeMailServerTest, AFailureNamesItsReason)
     const QString strServer = QStringLiteral("127.0.0.1:%1").arg(smtp.Port());
 
     CLoopbackServer<httplib::Server> relay;
-    relay.server.Post(RelayPath, [](const httplib::Request&, httplib::Response& res)
-                      { res.status = 500; });
+    relay.server.Post(RelayPath,
+                      [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     const int nRelayPort = relay.Start();
     ASSERT_GT(nRelayPort, 0);
 
@@ -233,27 +233,67 @@ TEST_F(TextMeMailServerTest, AFailureNamesItsReason)
     {
         const char* name;
         Way way;
-        QString relayHost;      // the relay's
-        QString user;           // the mail server's
-        QString keptPassword;   // in the keyring, when not empty
+        QString relayHost;    // the relay's
+        QString user;         // the mail server's
+        QString keptPassword; // in the keyring, when not empty
         QString recipient;
         int nSecurity;
         QString host;
-        const char* reason;     // %1: the server
+        const char* reason; // %1: the server
     } cases[] = {
-        {"the relay's name does not resolve", Way::Relay, "www.tarnwick.example", {}, {},
-         kRecipient, 1, {}, "Cannot resolve the host www.tarnwick.example."},
-        {"the relay answers 500", Way::Relay, QStringLiteral("http://127.0.0.1:%1").arg(nRelayPort),
-         {}, {}, kRecipient, 1, {}, "The relay answered 500."},
-        {"a wrong password", Way::MailServer, {}, strUser, "wrong-password-1", kRecipient, 1,
-         "127.0.0.1", "%1 refused the login (535): check the user name and the password."},
-        {"a refused recipient", Way::MailServer, {}, strUser, strPassword, "nobody@example.org",
-         1, "127.0.0.1", "%1 refused the recipient nobody@example.org (550)."},
-        {"no password kept", Way::MailServer, {}, QStringLiteral("nokept@example.org"), {},
-         kRecipient, 1, "127.0.0.1",
+        {"the relay's name does not resolve",
+         Way::Relay,
+         "www.tarnwick.example",
+         {},
+         {},
+         kRecipient,
+         1,
+         {},
+         "Cannot resolve the host www.tarnwick.example."},
+        {"the relay answers 500",
+         Way::Relay,
+         QStringLiteral("http://127.0.0.1:%1").arg(nRelayPort),
+         {},
+         {},
+         kRecipient,
+         1,
+         {},
+         "The relay answered 500."},
+        {"a wrong password",
+         Way::MailServer,
+         {},
+         strUser,
+         "wrong-password-1",
+         kRecipient,
+         1,
+         "127.0.0.1",
+         "%1 refused the login (535): check the user name and the password."},
+        {"a refused recipient",
+         Way::MailServer,
+         {},
+         strUser,
+         strPassword,
+         "nobody@example.org",
+         1,
+         "127.0.0.1",
+         "%1 refused the recipient nobody@example.org (550)."},
+        {"no password kept",
+         Way::MailServer,
+         {},
+         QStringLiteral("nokept@example.org"),
+         {},
+         kRecipient,
+         1,
+         "127.0.0.1",
          "No password is kept for nokept@example.org at 127.0.0.1: type it in Options > Text Me "
          "Option."},
-        {"plain SMTP to another machine", Way::MailServer, {}, strUser, strPassword, kRecipient, 2,
+        {"plain SMTP to another machine",
+         Way::MailServer,
+         {},
+         strUser,
+         strPassword,
+         kRecipient,
+         2,
          "192.0.2.1",
          "These mail server settings cannot be used: a server on another machine needs TLS or "
          "STARTTLS, and the recipient and the sender must be plain e-mail addresses."},
