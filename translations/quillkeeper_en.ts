@@ -633,14 +633,14 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/TextMeSend.cpp" line="84"/>
+        <location filename="../src/ui/TextMeSend.cpp" line="79"/>
         <source>Sending...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/ui/MessageBox.cpp" line="50"/>
         <location filename="../src/ui/MessageBox.cpp" line="65"/>
-        <location filename="../src/ui/TextMeSend.cpp" line="85"/>
+        <location filename="../src/ui/TextMeSend.cpp" line="80"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -654,13 +654,13 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/TextMeSend.cpp" line="261"/>
+        <location filename="../src/ui/TextMeSend.cpp" line="275"/>
         <source>Done!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/ui/TextMeOptionDlg.cpp" line="137"/>
-        <location filename="../src/ui/TextMeSend.cpp" line="265"/>
+        <location filename="../src/ui/TextMeSend.cpp" line="279"/>
         <source>Fail...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1004,6 +1004,107 @@ Remove the copy?</source>
     <message>
         <location filename="../src/ui/TextMeOptionDlg.cpp" line="207"/>
         <source>The password could not be kept in the desktop&apos;s keyring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTextMeSend</name>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="207"/>
+        <source>The relay host &quot;%1&quot; cannot be used: give a host name or address, optionally with &quot;:port&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="212"/>
+        <source>These mail server settings cannot be used: a server on another machine needs TLS or STARTTLS, and the recipient and the sender must be plain e-mail addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="218"/>
+        <source>Cannot resolve the host %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="221"/>
+        <source>%1 refused the connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="224"/>
+        <source>Could not connect to %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="227"/>
+        <source>Timed out: %1 did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="230"/>
+        <source>The certificate of %1 is not trusted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="233"/>
+        <source>%1 does not offer STARTTLS: choose TLS from the start, or another port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="238"/>
+        <source>%1 refused the login (%2): check the user name and the password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="243"/>
+        <source>%1 refused the sender %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="246"/>
+        <source>%1 refused the recipient %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="250"/>
+        <source>The relay answered %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="252"/>
+        <source>The mail server answered %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="256"/>
+        <source>No password is kept for %1 at %2: type it in Options &gt; Text Me Option.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="260"/>
+        <source>The password could not be read from the desktop&apos;s keyring: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="266"/>
+        <source>The message could not be sent: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="289"/>
+        <source>Its SHA-256 fingerprint is:
+%1
+
+Trust it only when it is the one your mail server shows (ask its keeper, or look at the server).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="296"/>
+        <source>&amp;Trust This Certificate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="298"/>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

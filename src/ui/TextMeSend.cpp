@@ -23,11 +23,6 @@
 namespace
 {
 
-QString Tr(const char* pszText)
-{
-    return QCoreApplication::translate("CTextMeSend", pszText);
-}
-
 // The server as the user knows it: "host:port".
 QString ServerName(const TextMeDelivery& delivery)
 {
@@ -209,48 +204,67 @@ QString DescribeSendFailure(const TextMeDelivery& delivery, const SendOutcome& o
         return {};
     case SendFailure::RefusedSettings:
         if (!delivery.bMailServer)
-            return Tr("The relay host \"%1\" cannot be used: give a host name or address, "
-                      "optionally with \":port\".")
+            return QCoreApplication::translate(
+                       "CTextMeSend",
+                       "The relay host \"%1\" cannot be used: give a host name or address, "
+                       "optionally with \":port\".")
                 .arg(strServer);
-        return Tr("These mail server settings cannot be used: a server on another machine needs "
-                  "TLS or STARTTLS, and the recipient and the sender must be plain e-mail "
-                  "addresses.");
+        return QCoreApplication::translate(
+            "CTextMeSend",
+            "These mail server settings cannot be used: a server on another machine needs "
+            "TLS or STARTTLS, and the recipient and the sender must be plain e-mail "
+            "addresses.");
     case SendFailure::CannotResolve:
-        return Tr("Cannot resolve the host %1.").arg(strServer);
+        return QCoreApplication::translate("CTextMeSend", "Cannot resolve the host %1.")
+            .arg(strServer);
     case SendFailure::ConnectionRefused:
-        return Tr("%1 refused the connection.").arg(strServer);
+        return QCoreApplication::translate("CTextMeSend", "%1 refused the connection.")
+            .arg(strServer);
     case SendFailure::CouldNotConnect:
-        return Tr("Could not connect to %1: %2").arg(strServer, outcome.strDetail);
+        return QCoreApplication::translate("CTextMeSend", "Could not connect to %1: %2")
+            .arg(strServer, outcome.strDetail);
     case SendFailure::TimedOut:
-        return Tr("Timed out: %1 did not answer in time.").arg(strServer);
+        return QCoreApplication::translate("CTextMeSend", "Timed out: %1 did not answer in time.")
+            .arg(strServer);
     case SendFailure::CertificateNotTrusted:
-        return Tr("The certificate of %1 is not trusted.").arg(strServer);
+        return QCoreApplication::translate("CTextMeSend", "The certificate of %1 is not trusted.")
+            .arg(strServer);
     case SendFailure::TlsNotOffered:
-        return Tr("%1 does not offer STARTTLS: choose TLS from the start, or another port.")
+        return QCoreApplication::translate(
+                   "CTextMeSend",
+                   "%1 does not offer STARTTLS: choose TLS from the start, or another port.")
             .arg(strServer);
     case SendFailure::LoginRefused:
-        return Tr("%1 refused the login (%2): check the user name and the password.")
+        return QCoreApplication::translate(
+                   "CTextMeSend",
+                   "%1 refused the login (%2): check the user name and the password.")
             .arg(strServer, strCode);
     case SendFailure::SenderRefused:
-        return Tr("%1 refused the sender %2 (%3).")
+        return QCoreApplication::translate("CTextMeSend", "%1 refused the sender %2 (%3).")
             .arg(strServer, TextMeMailSender(delivery), strCode);
     case SendFailure::RecipientRefused:
-        return Tr("%1 refused the recipient %2 (%3).")
+        return QCoreApplication::translate("CTextMeSend", "%1 refused the recipient %2 (%3).")
             .arg(strServer, delivery.strRecipient, strCode);
     case SendFailure::ServerAnswered:
         if (!delivery.bMailServer)
-            return Tr("The relay answered %1.").arg(strCode);
-        return Tr("The mail server answered %1.").arg(strCode);
+            return QCoreApplication::translate("CTextMeSend", "The relay answered %1.")
+                .arg(strCode);
+        return QCoreApplication::translate("CTextMeSend", "The mail server answered %1.")
+            .arg(strCode);
     case SendFailure::PasswordUnavailable:
         if (outcome.strDetail.isEmpty())
-            return Tr("No password is kept for %1 at %2: type it in Options > Text Me Option.")
+            return QCoreApplication::translate(
+                       "CTextMeSend",
+                       "No password is kept for %1 at %2: type it in Options > Text Me Option.")
                 .arg(delivery.server.strUser, delivery.server.strHost);
-        return Tr("The password could not be read from the desktop's keyring: %1")
+        return QCoreApplication::translate(
+                   "CTextMeSend", "The password could not be read from the desktop's keyring: %1")
             .arg(outcome.strDetail);
     case SendFailure::Other:
         break;
     }
-    return Tr("The message could not be sent: %1").arg(outcome.strDetail);
+    return QCoreApplication::translate("CTextMeSend", "The message could not be sent: %1")
+        .arg(outcome.strDetail);
 }
 
 bool ReportTextMeOutcome(QWidget* pParent, const TextMeDelivery& delivery,
@@ -272,14 +286,17 @@ bool ReportTextMeOutcome(QWidget* pParent, const TextMeDelivery& delivery,
         return false;
     }
     strReason += QLatin1String("\n\n") +
-                 Tr("Its SHA-256 fingerprint is:\n%1\n\nTrust it only when it is the one your "
-                    "mail server shows (ask its keeper, or look at the server).")
+                 QCoreApplication::translate(
+                     "CTextMeSend",
+                     "Its SHA-256 fingerprint is:\n%1\n\nTrust it only when it is the one your "
+                     "mail server shows (ask its keeper, or look at the server).")
                      .arg(CertificateFingerprint(outcome.peerCertificate));
-    const int nAnswer =
-        QkChoiceBox(pParent, strFail,
-                    {{Tr("&Trust This Certificate"), IDTRUST, MsgChoice::Role::Accept},
-                     {Tr("Close"), IDCANCEL, MsgChoice::Role::Reject}},
-                    1, MsgIcon::Warning, strReason);
+    const int nAnswer = QkChoiceBox(
+        pParent, strFail,
+        {{QCoreApplication::translate("CTextMeSend", "&Trust This Certificate"), IDTRUST,
+          MsgChoice::Role::Accept},
+         {QCoreApplication::translate("CTextMeSend", "Close"), IDCANCEL, MsgChoice::Role::Reject}},
+        1, MsgIcon::Warning, strReason);
     if (nAnswer != IDTRUST)
         return false;
     return settings.WriteSmtpPinnedKey(delivery.server.strHost, delivery.server.nPort,
