@@ -177,6 +177,14 @@ bool SetTimeoutsAndCancel(CURL* pCurl, CTransferWatch& watch, const RelayTimeout
            curl_easy_setopt(pCurl, CURLOPT_CLOSESOCKETDATA, &watch) == CURLE_OK;
 }
 
+bool SetTrustedCertificates(CURL* pCurl, const QByteArray& caFile)
+{
+    if (caFile.isEmpty())
+        return true;
+    return curl_easy_setopt(pCurl, CURLOPT_CAINFO, caFile.constData()) == CURLE_OK &&
+           curl_easy_setopt(pCurl, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+}
+
 CURLcode PerformWithRetries(CCurlHandles& h, CTransferWatch& watch, const RelayTimeouts& timeouts,
                             int& nAttempts)
 {

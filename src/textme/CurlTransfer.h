@@ -58,6 +58,10 @@ struct CTransferWatch
 // once nothing moved for the send and receive time-out. The watch must outlive the transfer.
 bool SetTimeoutsAndCancel(CURL* pCurl, CTransferWatch& watch, const RelayTimeouts& timeouts);
 
+// The certificates a server's must chain to: the PEM file, in place of the system's store, or
+// the system's when the name is empty.
+bool SetTrustedCertificates(CURL* pCurl, const QByteArray& caFile);
+
 // Runs the transfer, and again after a failure to get connected at all (nothing was sent), up
 // to the retries of the time-outs, unless cancelled. nAttempts: the connection attempts made.
 CURLcode PerformWithRetries(CCurlHandles& h, CTransferWatch& watch, const RelayTimeouts& timeouts,

@@ -48,8 +48,6 @@ size_t OnBody(char* pData, size_t nSize, size_t nCount, void* pUser)
     pTransfer->bBodyRead = true;
     return nBytes;
 }
-
-CHttpSender* g_pInstalledSender = nullptr;
 } // namespace
 
 QByteArray MakeRelayUrl(const QString& strHost, const QString& strPath)
@@ -214,9 +212,8 @@ SendOutcome CCurlHttpSender::SendToMailRelay(const QStringList& headers, const Q
         // A relay on this machine is never reached through a proxy.
         if (bSetUp && !bHttps)
             bSetUp = curl_easy_setopt(c, CURLOPT_NOPROXY, "*") == CURLE_OK;
-        if (bSetUp && !m_caFile.isEmpty())
-            bSetUp = curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData()) == CURLE_OK &&
-                     curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+        if (bSetUp)
+            bSetUp = SetTrustedCertificates(c, m_caFile);
         if (!bSetUp)
             return outcome;
 
@@ -248,18 +245,7 @@ SendOutcome CCurlHttpSender::SendToMailRelay(const QStringList& headers, const Q
 
 CHttpSender& CurrentHttpSender()
 {
-    static CCurlHttpSender realSender;
-    return g_pInstalledSender ? *g_pInstalledSender : realSender;
-}
-
-CScopedHttpSender::CScopedHttpSender(CHttpSender& sender) : m_pPrevious(g_pInstalledSender)
-{
-    g_pInstalledSender = &sender;
-}
-
-CScopedHttpSender::~CScopedHttpSender()
-{
-    g_pInstalledSender = m_pPrevious;
+    return CurrentSender<CHttpSender, CCurlHttpSender>();
 }
 
 bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SendOutcome.h"
+#include "SenderSeam.h"
 
 #include <QByteArray>
 #include <QString>
@@ -85,17 +86,7 @@ private:
 CHttpSender& CurrentHttpSender();
 
 // Installs a sender for the life of the object, then restores the previous one.
-class CScopedHttpSender
-{
-public:
-    explicit CScopedHttpSender(CHttpSender& sender);
-    ~CScopedHttpSender();
-    CScopedHttpSender(const CScopedHttpSender&) = delete;
-    CScopedHttpSender& operator=(const CScopedHttpSender&) = delete;
-
-private:
-    CHttpSender* m_pPrevious;
-};
+using CScopedHttpSender = CScopedSender<CHttpSender>;
 
 // Sends through CurrentHttpSender().
 bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,

@@ -154,8 +154,6 @@ QByteArray BareHost(const MailServer& server)
     return host;
 }
 
-CMailSender* g_pInstalledSender = nullptr;
-
 } // namespace
 
 int DefaultMailPort(MailSecurity security)
@@ -299,9 +297,8 @@ SendOutcome CCurlMailSender::SendMail(const MailServer& server, const QString& s
         // A server on this machine is never reached through a proxy.
         if (bSetUp && IsLoopbackHost(BareHost(server)))
             bSetUp = curl_easy_setopt(c, CURLOPT_NOPROXY, "*") == CURLE_OK;
-        if (bSetUp && !m_caFile.isEmpty())
-            bSetUp = curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData()) == CURLE_OK &&
-                     curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+        if (bSetUp)
+            bSetUp = SetTrustedCertificates(c, m_caFile);
         if (!bSetUp)
             return outcome;
 
@@ -329,16 +326,5 @@ SendOutcome CCurlMailSender::SendMail(const MailServer& server, const QString& s
 
 CMailSender& CurrentMailSender()
 {
-    static CCurlMailSender realSender;
-    return g_pInstalledSender ? *g_pInstalledSender : realSender;
-}
-
-CScopedMailSender::CScopedMailSender(CMailSender& sender) : m_pPrevious(g_pInstalledSender)
-{
-    g_pInstalledSender = &sender;
-}
-
-CScopedMailSender::~CScopedMailSender()
-{
-    g_pInstalledSender = m_pPrevious;
+    return CurrentSender<CMailSender, CCurlMailSender>();
 }

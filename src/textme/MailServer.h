@@ -2,6 +2,7 @@
 
 #include "MailRelay.h"
 #include "SendOutcome.h"
+#include "SenderSeam.h"
 
 #include <QByteArray>
 #include <QString>
@@ -87,14 +88,4 @@ private:
 CMailSender& CurrentMailSender();
 
 // Installs a sender for the life of the object, then restores the previous one.
-class CScopedMailSender
-{
-public:
-    explicit CScopedMailSender(CMailSender& sender);
-    ~CScopedMailSender();
-    CScopedMailSender(const CScopedMailSender&) = delete;
-    CScopedMailSender& operator=(const CScopedMailSender&) = delete;
-
-private:
-    CMailSender* m_pPrevious;
-};
+using CScopedMailSender = CScopedSender<CMailSender>;

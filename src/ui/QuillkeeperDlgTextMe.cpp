@@ -55,20 +55,13 @@ void CQuillkeeperDlg::StartTextMe(TextMeDelivery delivery)
 
 void CQuillkeeperDlg::CancelTextMe()
 {
-    CTextMeSend* pSend = std::exchange(m_pSend, nullptr);
-    if (!pSend)
-        return;
-    pSend->Cancel();
-    pSend->deleteLater();
-    UpdateSelectionControls();
+    if (CTextMeSend::Cancelled(m_pSend))
+        UpdateSelectionControls();
 }
 
 void CQuillkeeperDlg::OnTextMeSent(const SendOutcome& outcome)
 {
-    CTextMeSend* pSend = std::exchange(m_pSend, nullptr);
-    TextMeDelivery delivery = pSend->Delivery();
-    pSend->CloseProgress();
-    pSend->deleteLater();
+    TextMeDelivery delivery = CTextMeSend::Ended(m_pSend);
     UpdateSelectionControls();
     if (HasEnded())
         return; // the window went meanwhile: nobody is left to read it

@@ -155,10 +155,7 @@ void CTextMeOptionDlg::OnSendTestMessage()
         *this, std::move(delivery), [this] { CancelTestSend(); },
         [this](const SendOutcome& outcome)
         {
-            CTextMeSend* pSend = std::exchange(m_pTestSend, nullptr);
-            TextMeDelivery sent = pSend->Delivery();
-            pSend->CloseProgress();
-            pSend->deleteLater();
+            const TextMeDelivery sent = CTextMeSend::Ended(m_pTestSend);
             GetDlgItem(IDC_SEND_TEST)->setEnabled(true);
             // Trusting the server's certificate sends the test again.
             if (ReportTextMeOutcome(this, sent, outcome, m_settings) && !HasEnded())
@@ -168,11 +165,8 @@ void CTextMeOptionDlg::OnSendTestMessage()
 
 void CTextMeOptionDlg::CancelTestSend()
 {
-    CTextMeSend* pSend = std::exchange(m_pTestSend, nullptr);
-    if (!pSend)
+    if (!CTextMeSend::Cancelled(m_pTestSend))
         return;
-    pSend->Cancel();
-    pSend->deleteLater();
     if (QWidget* pButton = GetDlgItem(IDC_SEND_TEST))
         pButton->setEnabled(true);
 }

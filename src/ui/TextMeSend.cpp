@@ -184,6 +184,25 @@ void CTextMeSend::CloseProgress()
     m_pProgress = nullptr;
 }
 
+TextMeDelivery CTextMeSend::Ended(CTextMeSend*& rpSend)
+{
+    CTextMeSend* pSend = std::exchange(rpSend, nullptr);
+    TextMeDelivery delivery = pSend->m_delivery;
+    pSend->CloseProgress();
+    pSend->deleteLater();
+    return delivery;
+}
+
+bool CTextMeSend::Cancelled(CTextMeSend*& rpSend)
+{
+    CTextMeSend* pSend = std::exchange(rpSend, nullptr);
+    if (!pSend)
+        return false;
+    pSend->Cancel();
+    pSend->deleteLater();
+    return true;
+}
+
 bool CTextMeSend::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     // A close request of the owner (the close box, File > Exit) during a send cancels the send

@@ -69,6 +69,12 @@ public:
     // The box may be the sender of the signal being handled: it goes once that is done.
     void CloseProgress();
 
+    // The owner's handling of its send, held in rpSend (then null). Ended: the box goes, the
+    // send goes once the event being handled is done, and what it sent is returned (to send
+    // again). Cancelled: the same after Cancel(); false when there was none.
+    static TextMeDelivery Ended(CTextMeSend*& rpSend);
+    static bool Cancelled(CTextMeSend*& rpSend);
+
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 

@@ -5,10 +5,8 @@
 #include "app/MailPassword.h"
 
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,40 +14,6 @@
 
 namespace
 {
-
-// Runs the keyring call and waits for its answer (at most 20 s).
-template <class Call>
-std::optional<KeyringAnswer> Await(Call call)
-{
-    QObject context;
-    QEventLoop loop;
-    std::optional<KeyringAnswer> answer;
-    call(&context,
-         [&](const KeyringAnswer& a)
-         {
-             answer = a;
-             loop.quit();
-         });
-    if (!answer)
-    {
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return answer;
-}
-
-std::optional<KeyringAnswer> Read(const QString& strHost, const QString& strUser)
-{
-    return Await([&](QObject* pContext, auto done)
-                 { ReadMailPassword(strHost, strUser, pContext, done); });
-}
-
-std::optional<KeyringAnswer> Write(const QString& strHost, const QString& strUser,
-                                   const QString& strPassword)
-{
-    return Await([&](QObject* pContext, auto done)
-                 { WriteMailPassword(strHost, strUser, strPassword, pContext, done); });
-}
 
 // Every file below the folder that holds the bytes.
 QStringList FilesHolding(const QString& strFolder, const QByteArray& bytes)
@@ -71,8 +35,8 @@ TEST(MailPassword, KeptForItsUserAndHostAlone)
 {
     ASSERT_TRUE(CTestKeyring::StartKeyring());
     const QString strPassword = QStringLiteral("app p\u00e4ss-w0rd 1");
-    const std::optional<KeyringAnswer> written =
-        Write(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"), strPassword);
+    const std::optional<KeyringAnswer> written = KeepPassword(
+        QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"), strPassword);
     ASSERT_TRUE(written);
     ASSERT_TRUE(written->bOk) << written->strError.toStdString();
 
@@ -91,7 +55,7 @@ TEST(MailPassword, KeptForItsUserAndHostAlone)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::optional<KeyringAnswer> read = Read(c.host, c.user);
+        const std::optional<KeyringAnswer> read = ReadKeptPassword(c.host, c.user);
         ASSERT_TRUE(read) << "the keyring did not answer";
         EXPECT_EQ(read->bOk, c.bFound) << read->strError.toStdString();
         EXPECT_EQ(read->bNotFound, !c.bFound);
@@ -99,12 +63,14 @@ TEST(MailPassword, KeptForItsUserAndHostAlone)
     }
 
     // A new password replaces the old one.
-    ASSERT_TRUE(Write(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"),
-                      QStringLiteral("second"))
-                    ->bOk);
-    EXPECT_EQ(
-        Read(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"))->strPassword,
-        QStringLiteral("second"));
+    ASSERT_TRUE(KeepPassword(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"),
+                             QStringLiteral("second"))
+                    .value_or(KeyringAnswer())
+                    .bOk);
+    EXPECT_EQ(ReadKeptPassword(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"))
+                  .value_or(KeyringAnswer())
+                  .strPassword,
+              QStringLiteral("second"));
 }
 
 // The keyring keeps it, encrypted; no file of the program's or the keyring's holds it in clear.
@@ -112,9 +78,10 @@ TEST(MailPassword, InNoFileInClear)
 {
     ASSERT_TRUE(CTestKeyring::StartKeyring());
     const QString strPassword = QStringLiteral("unmistakable-secret-4711");
-    ASSERT_TRUE(
-        Write(QStringLiteral("smtp.example.org"), QStringLiteral("clear@example.org"), strPassword)
-            ->bOk);
+    ASSERT_TRUE(KeepPassword(QStringLiteral("smtp.example.org"),
+                             QStringLiteral("clear@example.org"), strPassword)
+                    .value_or(KeyringAnswer())
+                    .bOk);
     const QStringList keyrings = QDir(CTestKeyring::KeyringFolder()).entryList(QDir::Files);
     EXPECT_FALSE(keyrings.isEmpty()) << "the keyring kept nothing on disk";
     for (const QString& strFolder :
@@ -132,8 +99,8 @@ TEST(MailPassword, NoKeyringSaysSo)
         GTEST_SKIP() << "the keyring of another test runs in this process";
     ASSERT_TRUE(CTestKeyring::StartBus());
     const std::optional<KeyringAnswer> written =
-        Write(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"),
-              QStringLiteral("nowhere-to-go-0815"));
+        KeepPassword(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"),
+                     QStringLiteral("nowhere-to-go-0815"));
     ASSERT_TRUE(written) << "the keyring call did not end";
     EXPECT_FALSE(written->bOk);
     EXPECT_FALSE(written->bNotFound);
@@ -141,7 +108,7 @@ TEST(MailPassword, NoKeyringSaysSo)
     EXPECT_EQ(FilesHolding(QString::fromLocal8Bit(qgetenv("HOME")), "nowhere-to-go-0815"),
               QStringList());
     const std::optional<KeyringAnswer> read =
-        Read(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"));
+        ReadKeptPassword(QStringLiteral("smtp.example.org"), QStringLiteral("me@example.org"));
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->bOk);
 }

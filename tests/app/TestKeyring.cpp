@@ -5,8 +5,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -141,6 +143,42 @@ bool CTestKeyring::StartKeyring()
 bool CTestKeyring::IsKeyringRunning()
 {
     return State().bKeyring;
+}
+
+namespace
+{
+template <class Call>
+std::optional<KeyringAnswer> Await(Call call)
+{
+    QObject context;
+    QEventLoop loop;
+    std::optional<KeyringAnswer> answer;
+    call(&context,
+         [&](const KeyringAnswer& a)
+         {
+             answer = a;
+             loop.quit();
+         });
+    if (!answer)
+    {
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return answer;
+}
+} // namespace
+
+std::optional<KeyringAnswer> ReadKeptPassword(const QString& strHost, const QString& strUser)
+{
+    return Await([&](QObject* pContext, auto done)
+                 { ReadMailPassword(strHost, strUser, pContext, done); });
+}
+
+std::optional<KeyringAnswer> KeepPassword(const QString& strHost, const QString& strUser,
+                                          const QString& strPassword)
+{
+    return Await([&](QObject* pContext, auto done)
+                 { WriteMailPassword(strHost, strUser, strPassword, pContext, done); });
 }
 
 QString CTestKeyring::KeyringFolder()

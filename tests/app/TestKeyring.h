@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/MailPassword.h"
+
 #include <QString>
+
+#include <optional>
 
 // A session bus of the test's own, and on it the desktop's real keyring (gnome-keyring's
 // Secret Service), unlocked, keeping its keyrings in a temporary folder. This process is
@@ -17,3 +21,8 @@ public:
     // Where the keyring keeps its files.
     static QString KeyringFolder();
 };
+
+// The program's own keyring calls, waited for (20 s at most; nothing when no answer came).
+std::optional<KeyringAnswer> ReadKeptPassword(const QString& strHost, const QString& strUser);
+std::optional<KeyringAnswer> KeepPassword(const QString& strHost, const QString& strUser,
+                                          const QString& strPassword);

@@ -3,6 +3,7 @@
 #include "MailParts.h"
 #include "SmtpTestServer.h"
 #include "TestCertificate.h"
+#include "TestNetwork.h"
 
 #include "textme/MailMessage.h"
 #include "textme/MailServer.h"
@@ -31,28 +32,6 @@ const QString kFrom = QStringLiteral("me@example.org");
 const QString kTo = QStringLiteral("5551234567@vtext.com");
 const QString kUser = QStringLiteral("me@example.org");
 const QString kPassword = QStringLiteral("p\u00e4ss w=rd:1");
-
-// Short enough for tests; the retry count stays the program's.
-RelayTimeouts ShortTimeouts()
-{
-    RelayTimeouts t;
-    t.nConnectTimeoutMs = 1500;
-    t.nSendReceiveTimeoutMs = 1000;
-    return t;
-}
-
-int UnusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLen = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &nLen);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // A server that asks for the test's log-in, offering one mechanism alone when one is named.
 CSmtpTestServer::Options WithLogin(Security security, const char* pszMechanism = "")

@@ -2,6 +2,7 @@
 // it was sent.
 #include "LoopbackServer.h"
 #include "TestCertificate.h"
+#include "TestNetwork.h"
 #include "textme/MailRelay.h"
 #include "textme/RelayRequest.h"
 #include "textme/TextMeMessage.h"
@@ -105,15 +106,6 @@ private:
     std::atomic<int> m_nConnections{0};
 };
 
-// Short enough for tests; the retry count stays the program's.
-RelayTimeouts ShortTimeouts()
-{
-    RelayTimeouts t;
-    t.nConnectTimeoutMs = 1500;
-    t.nSendReceiveTimeoutMs = 1000;
-    return t;
-}
-
 struct RelayTest : ::testing::Test
 {
     CRecordingRelay relay;
@@ -198,19 +190,6 @@ std::vector<std::string> SplitLines(const std::string& head)
         lines.push_back(head.substr(nStart, nEnd - nStart));
     lines.push_back(head.substr(nStart));
     return lines;
-}
-
-int UnusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLen = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &nLen);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 // The relay over HTTPS with a certificate of the test's own.

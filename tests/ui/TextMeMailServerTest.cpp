@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,42 +42,15 @@ using Security = CSmtpTestServer::Security;
 
 const QString kRecipient = QStringLiteral("you@example.org");
 
-std::optional<KeyringAnswer> KeptPassword(const QString& strHost, const QString& strUser)
+// A server that takes mail after that log-in alone.
+CSmtpTestServer::Options Login(const QString& strUser, const QString& strPassword,
+                               Security security = Security::StartTls)
 {
-    QObject context;
-    QEventLoop loop;
-    std::optional<KeyringAnswer> answer;
-    ReadMailPassword(strHost, strUser, &context,
-                     [&](const KeyringAnswer& a)
-                     {
-                         answer = a;
-                         loop.quit();
-                     });
-    if (!answer)
-    {
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return answer;
-}
-
-bool KeepPassword(const QString& strHost, const QString& strUser, const QString& strPassword)
-{
-    QObject context;
-    QEventLoop loop;
-    std::optional<bool> bOk;
-    WriteMailPassword(strHost, strUser, strPassword, &context,
-                      [&](const KeyringAnswer& a)
-                      {
-                          bOk = a.bOk;
-                          loop.quit();
-                      });
-    if (!bOk)
-    {
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return bOk.value_or(false);
+    CSmtpTestServer::Options options;
+    options.security = security;
+    options.strUser = strUser;
+    options.strPassword = strPassword;
+    return options;
 }
 
 } // namespace
@@ -138,9 +110,7 @@ TEST_F(TextMeMailServerTest, SetUpInTheDialogThenSent)
 {
     const QString strUser = QStringLiteral("setup@example.org");
     const QString strPassword = QStringLiteral("app-password-unique-3141");
-    CSmtpTestServer::Options options;
-    options.strUser = strUser;
-    options.strPassword = strPassword;
+    const CSmtpTestServer::Options options = Login(strUser, strPassword);
     const CSmtpTestServer smtp(options, &m_certificate);
     ASSERT_GT(smtp.Port(), 0);
 
@@ -174,7 +144,8 @@ TEST_F(TextMeMailServerTest, SetUpInTheDialogThenSent)
     EXPECT_EQ(m_settings.GetSmtpUser(), strUser);
 
     // In the keyring, for this account; in the settings file in no form.
-    const std::optional<KeyringAnswer> kept = KeptPassword(QStringLiteral("127.0.0.1"), strUser);
+    const std::optional<KeyringAnswer> kept =
+        ReadKeptPassword(QStringLiteral("127.0.0.1"), strUser);
     ASSERT_TRUE(kept && kept->bOk);
     EXPECT_EQ(kept->strPassword, strPassword);
     QFile settingsFile(m_settings.GetFilePath());
@@ -208,9 +179,7 @@ TEST_F(TextMeMailServerTest, AFailureNamesItsReason)
 {
     const QString strUser = QStringLiteral("reasons@example.org");
     const QString strPassword = QStringLiteral("right-password-2718");
-    CSmtpTestServer::Options options;
-    options.strUser = strUser;
-    options.strPassword = strPassword;
+    CSmtpTestServer::Options options = Login(strUser, strPassword);
     options.strRefuseRecipient = QStringLiteral("nobody@example.org");
     const CSmtpTestServer smtp(options, &m_certificate);
     ASSERT_GT(smtp.Port(), 0);
@@ -314,7 +283,8 @@ TEST_F(TextMeMailServerTest, AFailureNamesItsReason)
             m_settings.WriteSmtpHost(c.host);
             if (!c.keptPassword.isEmpty())
             {
-                ASSERT_TRUE(KeepPassword(c.host, c.user, c.keptPassword));
+                ASSERT_TRUE(
+                    KeepPassword(c.host, c.user, c.keptPassword).value_or(KeyringAnswer()).bOk);
             }
         }
         SendFirstRow(*dlg);
@@ -343,12 +313,12 @@ TEST_F(TextMeMailServerTest, ACertificateIsTrustedOnlyWhenTheUserSaysSo)
     m_installed.reset(); // the program's own sender: the system's certificates
     const QString strUser = QStringLiteral("trust@example.org");
     const QString strPassword = QStringLiteral("trust-password-1618");
-    CSmtpTestServer::Options options;
-    options.strUser = strUser;
-    options.strPassword = strPassword;
+    const CSmtpTestServer::Options options = Login(strUser, strPassword);
     const CSmtpTestServer smtp(options, &m_certificate);
     ASSERT_GT(smtp.Port(), 0);
-    ASSERT_TRUE(KeepPassword(QStringLiteral("127.0.0.1"), strUser, strPassword));
+    ASSERT_TRUE(KeepPassword(QStringLiteral("127.0.0.1"), strUser, strPassword)
+                    .value_or(KeyringAnswer())
+                    .bOk);
     UseMailServer(smtp.Port(), strUser);
 
     WriteDataFile({MakeItem("Other", "first")});
@@ -419,7 +389,9 @@ TEST_F(TextMeMailServerTest, CancelEndsTheSendAtOnce)
     const CMuteServer mute;
     ASSERT_GT(mute.Port(), 0);
     const QString strUser = QStringLiteral("mute@example.org");
-    ASSERT_TRUE(KeepPassword(QStringLiteral("127.0.0.1"), strUser, QStringLiteral("x")));
+    ASSERT_TRUE(KeepPassword(QStringLiteral("127.0.0.1"), strUser, QStringLiteral("x"))
+                    .value_or(KeyringAnswer())
+                    .bOk);
     UseMailServer(mute.Port(), strUser);
     WriteDataFile({MakeItem("Other", "first"), MakeItem("Other", "second")});
     auto dlg = Open();
@@ -456,10 +428,7 @@ TEST_F(TextMeMailServerTest, SendTestMessageFromTheDialog)
 {
     const QString strUser = QStringLiteral("test@example.org");
     const QString strPassword = QStringLiteral("typed-not-kept-1414");
-    CSmtpTestServer::Options options;
-    options.security = Security::Tls;
-    options.strUser = strUser;
-    options.strPassword = strPassword;
+    const CSmtpTestServer::Options options = Login(strUser, strPassword, Security::Tls);
     const CSmtpTestServer smtp(options, &m_certificate);
     ASSERT_GT(smtp.Port(), 0);
 
@@ -500,7 +469,8 @@ TEST_F(TextMeMailServerTest, SendTestMessageFromTheDialog)
     EXPECT_EQ(DecodeQuotedPrintable(ParseMail(mail.data).body.chopped(2)),
               "This is a test message from ui_tests.");
     // Cancelled: nothing kept, nothing stored.
-    const std::optional<KeyringAnswer> kept = KeptPassword(QStringLiteral("127.0.0.1"), strUser);
+    const std::optional<KeyringAnswer> kept =
+        ReadKeptPassword(QStringLiteral("127.0.0.1"), strUser);
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->bNotFound);
     EXPECT_EQ(m_settings.GetSendThrough(), 0);
