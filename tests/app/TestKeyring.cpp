@@ -2,8 +2,6 @@
 
 #include "tests/textme/ChildProcess.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -57,14 +55,22 @@ CState& State()
     return state;
 }
 
+// Asked with dbus-send, so that no D-Bus library of this process holds a connection to the
+// bus before the keyring's does.
 bool HasOwner(const QByteArray& address, const QString& strName)
 {
-    QDBusConnection connection =
-        QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("qk-probe"));
-    const bool bOwned =
-        connection.isConnected() && connection.interface()->isServiceRegistered(strName).value();
-    QDBusConnection::disconnectFromBus(QStringLiteral("qk-probe"));
-    return bOwned;
+    CChildProcess ask;
+    if (!ask.Start(QStringLiteral("/usr/bin/dbus-send"),
+                   {QStringLiteral("--bus=") + QString::fromLatin1(address),
+                    QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                    QStringLiteral("/org/freedesktop/DBus"),
+                    QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                    QStringLiteral("string:") + strName}))
+        return false;
+    for (QByteArray line = ask.ReadLine(5s); !line.isEmpty(); line = ask.ReadLine(5s))
+        if (line.trimmed() == "boolean true")
+            return true;
+    return false;
 }
 
 } // namespace

@@ -55,7 +55,11 @@ bool CChildProcess::Start(const QString& strProgram, const QStringList& argument
         return false;
     }
 
-    std::vector<std::string> args{QFile::encodeName(strProgram).toStdString()};
+    // Through setpriv, which sets the program to be killed when this process ends, however it
+    // ends (a test killed at its time limit leaves no server or bus behind), and then becomes
+    // the program itself, with the same process id.
+    std::vector<std::string> args{"/usr/bin/setpriv", "--pdeathsig", "KILL", "--",
+                                  QFile::encodeName(strProgram).toStdString()};
     for (const QString& a : arguments)
         args.push_back(a.toStdString());
     // The variables given take the place of this process's of the same name.

@@ -9,7 +9,7 @@
 #include <chrono>
 
 // A program the test starts, with its standard input and output on pipes of ours and its
-// standard error the test's own. posix_spawn rather than QProcess: ThreadSanitizer's build
+// standard error the test's own. It is killed when the test's process ends, whichever way. posix_spawn rather than QProcess: ThreadSanitizer's build
 // aborts in the child of the fork Qt starts a program with. The object ends the program when
 // it goes (standard input closed, then SIGTERM, then SIGKILL), and waits for it.
 class CChildProcess

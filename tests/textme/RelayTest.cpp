@@ -111,9 +111,12 @@ struct RelayTest : ::testing::Test
     CRecordingRelay relay;
     std::thread thread;
     int nPort = 0;
-    std::function<void(const httplib::Request&, httplib::Response&)> answer =
-        [](const httplib::Request&, httplib::Response& res)
+    using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // How the relay answers; set with SetAnswer. A handler of an earlier case may still be
+    // stalled on the relay's thread when the next case sets its own.
+    Answer answer = [](const httplib::Request&, httplib::Response& res)
     { res.set_content("OK", "text/plain"); };
+    std::mutex answerMutex;
     httplib::Params params; // the form as the relay decoded it
     std::atomic<int> nElsewhere{0};
 
@@ -137,7 +140,12 @@ struct RelayTest : ::testing::Test
                            });
                        params.clear();
                        httplib::detail::parse_query_text(body, params);
-                       answer(req, res);
+                       Answer current;
+                       {
+                           std::lock_guard lock(answerMutex);
+                           current = answer;
+                       }
+                       current(req, res);
                    });
         relay.Post("/elsewhere",
                    [this](const httplib::Request&, httplib::Response& res)
@@ -157,6 +165,12 @@ struct RelayTest : ::testing::Test
         Release();
         relay.stop();
         thread.join();
+    }
+
+    void SetAnswer(Answer next)
+    {
+        std::lock_guard lock(answerMutex);
+        answer = std::move(next);
     }
 
     // Holds a handler until the test ends.
@@ -328,13 +342,14 @@ TEST_F(RelayTest, OnlyStatus200Succeeds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.nStatus);
-        answer = [&c](const httplib::Request&, httplib::Response& res)
-        {
-            res.status = c.nStatus;
-            if (c.nStatus == 302)
-                res.set_header("Location", "/elsewhere");
-            res.set_content(c.body, "text/plain");
-        };
+        SetAnswer(
+            [&c](const httplib::Request&, httplib::Response& res)
+            {
+                res.status = c.nStatus;
+                if (c.nStatus == 302)
+                    res.set_header("Location", "/elsewhere");
+                res.set_content(c.body, "text/plain");
+            });
         CCurlHttpSender sender(ShortTimeouts());
         QByteArray response = "prev|";
         const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
@@ -400,22 +415,23 @@ TEST_F(RelayTest, StalledRelay)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        answer = [this, &c](const httplib::Request&, httplib::Response& res)
-        {
-            if (!c.bChunkFirst)
+        SetAnswer(
+            [this, &c](const httplib::Request&, httplib::Response& res)
             {
-                Stall();
-                return;
-            }
-            res.set_chunked_content_provider("text/plain",
-                                             [this](size_t nOffset, httplib::DataSink& sink)
-                                             {
-                                                 if (nOffset == 0)
-                                                     return sink.write("first", 5);
-                                                 Stall();
-                                                 return false;
-                                             });
-        };
+                if (!c.bChunkFirst)
+                {
+                    Stall();
+                    return;
+                }
+                res.set_chunked_content_provider("text/plain",
+                                                 [this](size_t nOffset, httplib::DataSink& sink)
+                                                 {
+                                                     if (nOffset == 0)
+                                                         return sink.write("first", 5);
+                                                     Stall();
+                                                     return false;
+                                                 });
+            });
         CCurlHttpSender sender(ShortTimeouts());
         QByteArray response;
         const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
@@ -477,11 +493,12 @@ TEST_F(RelayTest, CancelEndsTheRequestAtOnce)
     CBlockedPort blocked;
     ASSERT_GT(blocked.Port(), 0);
     std::atomic<bool> bArrived{false};
-    answer = [this, &bArrived](const httplib::Request&, httplib::Response&)
-    {
-        bArrived = true;
-        Stall();
-    };
+    SetAnswer(
+        [this, &bArrived](const httplib::Request&, httplib::Response&)
+        {
+            bArrived = true;
+            Stall();
+        });
     enum class When
     {
         Before,
