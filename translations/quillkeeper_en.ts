@@ -313,37 +313,37 @@
 <context>
     <name>CPreviewPane</name>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="236"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="237"/>
         <source>Items %1 to %2 of the %3 selected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="243"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="244"/>
         <source>First</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="244"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="245"/>
         <source>Previous</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="247"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="248"/>
         <source>Next</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="248"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="249"/>
         <source>Last</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="323"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="324"/>
         <source>Preparing the selected items for printing...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="324"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="325"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -376,109 +376,121 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="27"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="28"/>
         <source>Html file (*.htm);;All Files (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="28"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="29"/>
         <source>Completed! Would you like to open the HTML file now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="30"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="31"/>
         <source>Text file (*.txt);;All Files (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="31"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="32"/>
         <source>Completed! Would you like to open the Text file now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="59"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="73"/>
         <source>Save As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="479"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="548"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="186"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="201"/>
         <source>None of its items are shown, and Quillkeeper will not save over it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="133"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="136"/>
         <source>The password is wrong: it does not open this data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="164"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="179"/>
         <source>The password of the data file &quot;%1&quot; was not given.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="193"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="208"/>
         <source>The data file &quot;%1&quot; is locked with a password, and there is not enough memory to derive its key: it cannot be opened now. Close other programs and open it again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="197"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="212"/>
         <source>The data file cannot be read.
 
 %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="358"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="368"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="388"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="408"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="380"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="425"/>
+        <source>The changes made elsewhere were merged with yours. Review the merge, then save again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="432"/>
+        <source>The data file &quot;%1&quot; was changed by another program, and it could not be taken in.
+
+The changes were not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="447"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="419"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="486"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="444"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="513"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="449"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="518"/>
         <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="454"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="523"/>
         <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="459"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="528"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="474"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="543"/>
         <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="485"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="554"/>
         <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
 
 %1
@@ -487,7 +499,7 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="530"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="599"/>
         <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -522,50 +534,75 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="21"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="23"/>
         <source>(Found Items)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="98"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="138"/>
+        <source>Done: %1 dates moved on, %2 passed over, %3 cleared.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="143"/>
+        <source>Rules not understood: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="173"/>
+        <source>The due dates are as they were before Done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="202"/>
         <source>Next Due is coming:
 
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="112"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="217"/>
+        <source> (%1, overdue)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="217"/>
+        <source> (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="224"/>
         <source>... and %1 more.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="116"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="228"/>
         <source>No next due is coming soon :)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="154"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="246"/>
         <source>No record found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="190"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="305"/>
         <source>1 item uses &quot;%1&quot;. Leave it without a category?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="191"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="306"/>
         <source>%1 items use &quot;%2&quot;. Leave them without a category?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="203"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="318"/>
         <source>Move the 1 item of &quot;%1&quot; to &quot;%2&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="204"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="319"/>
         <source>Move the %1 items of &quot;%2&quot; to &quot;%3&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -586,12 +623,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="32"/>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="142"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="158"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="145"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="161"/>
         <source>Un&amp;delete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -627,42 +664,42 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="165"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="160"/>
         <source>%1 of %2 items</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="169"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="164"/>
         <source>Unsaved changes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="181"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="176"/>
         <source>Copy Summary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="189"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="184"/>
         <source>Copy %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="223"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="218"/>
         <source>The selected item has no password.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="243"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="238"/>
         <source>The selected item has no values.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="263"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="258"/>
         <source>Copied.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="270"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="265"/>
         <source>Copied. The clipboard is cleared in %1 seconds.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -698,6 +735,113 @@ Continue?</source>
         <source>The manual could not be opened in a web browser. Its first page is:
 
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="205"/>
+        <source>The data file was changed by another program and has been reloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="211"/>
+        <source>The data file &quot;%1&quot; was changed by another program, and this window has unsaved changes.
+
+Merge: keep both sides&apos; changes, item by item. Items changed on both sides are kept twice and listed under (Found Items) for you to review.
+Use theirs: drop the changes made here.
+Keep mine: the next save replaces what the other program wrote.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="218"/>
+        <source>&amp;Merge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="219"/>
+        <source>&amp;Use theirs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="220"/>
+        <source>&amp;Keep mine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="226"/>
+        <source>Reloaded as another program saved it; your changes were dropped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="243"/>
+        <source>Your changes are kept: the next save replaces the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="307"/>
+        <source>Merged with the changes made elsewhere: save to keep it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="312"/>
+        <source>Merged; items changed on both sides: %1, under (Found Items).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="373"/>
+        <source>A sync tool kept this copy of the data file when it was changed on two machines at once:
+
+%1
+
+Merge its items into the items shown? Items it holds that are not shown are added and listed under (Found Items); nothing is removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="414"/>
+        <source>The copy &quot;%1&quot; could not be read to its end: only the items before the damage are merged.
+
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="430"/>
+        <source>The copy &quot;%1&quot; holds no item that is not shown.
+
+Remove the copy?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="442"/>
+        <source>Items added from the conflict copy: %1, under (Found Items).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="453"/>
+        <source>The items of the conflict copy &quot;%1&quot; are saved in the data file now.
+
+Remove the copy?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="465"/>
+        <source>The copy &quot;%1&quot; could not be removed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CRepeatRuleBox</name>
+    <message>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="71"/>
+        <source>Not understood: dates will not move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="79"/>
+        <source>Repeat rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="80"/>
+        <source>Common repeat rules (Alt+Down)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -798,7 +942,7 @@ Continue?</source>
 <context>
     <name>Cli</name>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="43"/>
+        <location filename="../src/cli/Cli.cpp" line="44"/>
         <source>Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]
 Reads Quillkeeper&apos;s data file and never changes it.
 
@@ -829,148 +973,148 @@ Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="143"/>
+        <location filename="../src/cli/Cli.cpp" line="144"/>
         <source>option %1 needs a value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="183"/>
+        <location filename="../src/cli/Cli.cpp" line="184"/>
         <source>unknown option %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="190"/>
+        <location filename="../src/cli/Cli.cpp" line="191"/>
         <source>no command given</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="192"/>
+        <location filename="../src/cli/Cli.cpp" line="193"/>
         <source>unknown command %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="198"/>
+        <location filename="../src/cli/Cli.cpp" line="199"/>
         <source>%1 does not take %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="211"/>
+        <location filename="../src/cli/Cli.cpp" line="212"/>
         <source>ls takes one of --category, --deleted and --all</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="214"/>
+        <location filename="../src/cli/Cli.cpp" line="215"/>
         <source>export takes one of --html FILE and --text FILE</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="216"/>
+        <location filename="../src/cli/Cli.cpp" line="217"/>
         <source>show needs at least one INDEX</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="218"/>
+        <location filename="../src/cli/Cli.cpp" line="219"/>
         <source>find takes one KEYWORD</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="220"/>
+        <location filename="../src/cli/Cli.cpp" line="221"/>
         <source>the KEYWORD is empty</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="223"/>
+        <location filename="../src/cli/Cli.cpp" line="224"/>
         <source>unexpected argument %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="254"/>
+        <location filename="../src/cli/Cli.cpp" line="255"/>
         <source>This data file is guarded by a security question.
 %1
 The answer: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="273"/>
+        <location filename="../src/cli/Cli.cpp" line="274"/>
         <source>wrong password
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="276"/>
+        <location filename="../src/cli/Cli.cpp" line="277"/>
         <source>Password for %1: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="323"/>
+        <location filename="../src/cli/Cli.cpp" line="324"/>
         <source>wrong password for the data file %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="326"/>
+        <location filename="../src/cli/Cli.cpp" line="327"/>
         <source>the data file %1 is locked with a password; type it on a terminal or give it with --password-stdin</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="331"/>
+        <location filename="../src/cli/Cli.cpp" line="332"/>
         <source>no password was given for the data file %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="453"/>
+        <location filename="../src/cli/Cli.cpp" line="460"/>
         <source>the data file %1 is damaged: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="458"/>
+        <location filename="../src/cli/Cli.cpp" line="465"/>
         <source>cannot read the data file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="461"/>
+        <location filename="../src/cli/Cli.cpp" line="468"/>
         <source>there is no data file at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="479"/>
+        <location filename="../src/cli/Cli.cpp" line="486"/>
         <source>no item %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="579"/>
+        <location filename="../src/cli/Cli.cpp" line="586"/>
         <source>the data file %1 is guarded by a security question; answer it from a terminal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="585"/>
+        <location filename="../src/cli/Cli.cpp" line="592"/>
         <source>the security question was not answered</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="608"/>
+        <location filename="../src/cli/Cli.cpp" line="615"/>
         <source>no item %1 (the data file holds %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="633"/>
+        <location filename="../src/cli/Cli.cpp" line="640"/>
         <source>Try &apos;%1 --help&apos;.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="641"/>
+        <location filename="../src/cli/Cli.cpp" line="648"/>
         <source>
 Data file: %1%2
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="644"/>
+        <location filename="../src/cli/Cli.cpp" line="651"/>
         <source> (not there)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="663"/>
+        <location filename="../src/cli/Cli.cpp" line="670"/>
         <source>cannot write the output: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1104,17 +1248,17 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="39"/>
+        <location filename="../res/Menus.cpp" line="43"/>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="50"/>
+        <location filename="../res/Menus.cpp" line="56"/>
         <source>Edit &amp;Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="51"/>
+        <location filename="../res/Menus.cpp" line="57"/>
         <source>&amp;Tools</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1130,136 +1274,156 @@ Data file: %1%2
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="38"/>
-        <source>E&amp;xit	Ctrl+Q</source>
+        <source>Selected items as Ht&amp;ml...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="40"/>
-        <source>&amp;Add	Ctrl+N</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="41"/>
-        <source>&amp;Edit	Ctrl+E</source>
+        <source>Selected items as Te&amp;xt...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="42"/>
-        <source>&amp;Delete	Del</source>
+        <source>E&amp;xit	Ctrl+Q</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="43"/>
-        <source>D&amp;uplicate	Ctrl+D</source>
+        <location filename="../res/Menus.cpp" line="44"/>
+        <source>&amp;Add	Ctrl+N</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="45"/>
-        <source>Cop&amp;y Password	Ctrl+C</source>
+        <source>&amp;Edit	Ctrl+E</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="46"/>
-        <source>Copy First &amp;Value	Ctrl+B</source>
+        <source>&amp;Delete	Del</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="47"/>
+        <source>D&amp;uplicate	Ctrl+D</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="48"/>
-        <source>Select A&amp;ll	Ctrl+A</source>
+        <source>&amp;Mark Done	Ctrl+M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="49"/>
+        <source>U&amp;ndo Done	Ctrl+Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="51"/>
+        <source>Cop&amp;y Password	Ctrl+C</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="52"/>
-        <source>&amp;Find...	Ctrl+F</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="53"/>
-        <source>&amp;Text Me...</source>
+        <source>Copy First &amp;Value	Ctrl+B</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="54"/>
-        <source>&amp;Check coming Next Due...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="56"/>
-        <source>&amp;Options</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="57"/>
-        <source>&amp;Text Me Option...</source>
+        <source>Select A&amp;ll	Ctrl+A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="58"/>
-        <source>&amp;Security Option...</source>
+        <source>&amp;Find...	Ctrl+F</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="59"/>
-        <source>&amp;Password...</source>
+        <source>&amp;Text Me...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="61"/>
-        <source>&amp;Other Options...</source>
+        <location filename="../res/Menus.cpp" line="60"/>
+        <source>&amp;Check coming Next Due...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="62"/>
-        <source>&amp;Window</source>
+        <source>&amp;Options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="63"/>
-        <source>Move to &amp;Center</source>
+        <source>&amp;Text Me Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="64"/>
-        <source>Move to &amp;Right-Top</source>
+        <source>&amp;Security Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="65"/>
-        <source>Move to Right-&amp;Bottom</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="66"/>
-        <source>Move to Left-&amp;Top</source>
+        <source>&amp;Password...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="67"/>
-        <source>Move to &amp;Left-Bottom</source>
+        <source>&amp;Other Options...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="68"/>
+        <source>&amp;Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="69"/>
-        <source>Create &amp;Shortcut...</source>
+        <source>Move to &amp;Center</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="70"/>
-        <source>&amp;Help</source>
+        <source>Move to &amp;Right-Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="71"/>
-        <source>&amp;Contents	F1</source>
+        <source>Move to Right-&amp;Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="72"/>
-        <source>Online &amp;Help...</source>
+        <source>Move to Left-&amp;Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="73"/>
+        <source>Move to &amp;Left-Bottom</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="75"/>
+        <source>Create &amp;Shortcut...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="76"/>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="77"/>
+        <source>&amp;Contents	F1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="78"/>
+        <source>Online &amp;Help...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="79"/>
         <source>&amp;About...</source>
         <translation type="unfinished"></translation>
     </message>
