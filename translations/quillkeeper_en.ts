@@ -151,13 +151,28 @@
 <context>
     <name>CItemListModel</name>
     <message>
-        <location filename="../src/ui/ItemListModel.cpp" line="92"/>
+        <location filename="../src/ui/ItemListModel.cpp" line="108"/>
+        <source>Overdue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/ItemListModel.cpp" line="110"/>
+        <source>Due soon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/ItemListModel.cpp" line="124"/>
         <source>Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/ItemListModel.cpp" line="92"/>
+        <location filename="../src/ui/ItemListModel.cpp" line="126"/>
         <source>Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/ItemListModel.cpp" line="128"/>
+        <source>Next Due</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -401,7 +416,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="548"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="553"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
@@ -435,62 +450,62 @@ To use them, close Quillkeeper and put that file in place of the data file.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="388"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="408"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="393"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="413"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="425"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="430"/>
         <source>The changes made elsewhere were merged with yours. Review the merge, then save again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="432"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="437"/>
         <source>The data file &quot;%1&quot; was changed by another program, and it could not be taken in.
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="447"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="452"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="486"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="491"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="513"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="518"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="518"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="523"/>
         <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="523"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="528"/>
         <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="528"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="533"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="543"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="548"/>
         <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="554"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="559"/>
         <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
 
 %1
@@ -499,7 +514,7 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="599"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="604"/>
         <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -539,70 +554,70 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="138"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="137"/>
         <source>Done: %1 dates moved on, %2 passed over, %3 cleared.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="143"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="142"/>
         <source>Rules not understood: %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="173"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="172"/>
         <source>The due dates are as they were before Done.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="202"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="200"/>
         <source>Next Due is coming:
 
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="217"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="215"/>
         <source> (%1, overdue)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="217"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="215"/>
         <source> (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="224"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="222"/>
         <source>... and %1 more.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="228"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="226"/>
         <source>No next due is coming soon :)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="246"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="244"/>
         <source>No record found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="305"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="303"/>
         <source>1 item uses &quot;%1&quot;. Leave it without a category?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="306"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="304"/>
         <source>%1 items use &quot;%2&quot;. Leave them without a category?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="318"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="316"/>
         <source>Move the 1 item of &quot;%1&quot; to &quot;%2&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="319"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="317"/>
         <source>Move the %1 items of &quot;%2&quot; to &quot;%3&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -623,12 +638,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="32"/>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="158"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="173"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="161"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="176"/>
         <source>Un&amp;delete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -664,42 +679,42 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="160"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="159"/>
         <source>%1 of %2 items</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="164"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="163"/>
         <source>Unsaved changes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="176"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="175"/>
         <source>Copy Summary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="184"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="183"/>
         <source>Copy %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="218"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="217"/>
         <source>The selected item has no password.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="238"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="237"/>
         <source>The selected item has no values.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="258"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="257"/>
         <source>Copied.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="265"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="264"/>
         <source>Copied. The clipboard is cleared in %1 seconds.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -738,12 +753,12 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="205"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="208"/>
         <source>The data file was changed by another program and has been reloaded.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="211"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="214"/>
         <source>The data file &quot;%1&quot; was changed by another program, and this window has unsaved changes.
 
 Merge: keep both sides&apos; changes, item by item. Items changed on both sides are kept twice and listed under (Found Items) for you to review.
@@ -752,42 +767,42 @@ Keep mine: the next save replaces what the other program wrote.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="218"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="221"/>
         <source>&amp;Merge</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="219"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="222"/>
         <source>&amp;Use theirs</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="220"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="223"/>
         <source>&amp;Keep mine</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="226"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="229"/>
         <source>Reloaded as another program saved it; your changes were dropped.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="243"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="246"/>
         <source>Your changes are kept: the next save replaces the file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="307"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="310"/>
         <source>Merged with the changes made elsewhere: save to keep it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="312"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="315"/>
         <source>Merged; items changed on both sides: %1, under (Found Items).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="373"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="376"/>
         <source>A sync tool kept this copy of the data file when it was changed on two machines at once:
 
 %1
@@ -796,33 +811,33 @@ Merge its items into the items shown? Items it holds that are not shown are adde
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="414"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="417"/>
         <source>The copy &quot;%1&quot; could not be read to its end: only the items before the damage are merged.
 
 %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="430"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="433"/>
         <source>The copy &quot;%1&quot; holds no item that is not shown.
 
 Remove the copy?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="442"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="445"/>
         <source>Items added from the conflict copy: %1, under (Found Items).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="453"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="456"/>
         <source>The items of the conflict copy &quot;%1&quot; are saved in the data file now.
 
 Remove the copy?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="465"/>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="468"/>
         <source>The copy &quot;%1&quot; could not be removed: %2</source>
         <translation type="unfinished"></translation>
     </message>

@@ -158,8 +158,8 @@ TEST_F(MainWindowTest, TheSelectionExportsTheWholeExportsBytesOfItsItemsInListOr
          MakeItem("Credit Card", "amex", {{"URL", "a.example"}}), dentist,
          MakeItem("Credit Card", "bank", {{"Username", "joe"}}), MakeItem("Credit Card", "club")});
     auto dlg = Open();
-    dlg->OnHeaderItemClick(1); // by summary: amex bank club dentist misc visa
-    ChooseView(*dlg, 3);       // "- Credit Card": amex bank club visa
+    ClickHeader(*dlg, CItemListModel::ColumnSummary); // amex bank club dentist misc visa
+    ChooseView(*dlg, 3);                              // "- Credit Card": amex bank club visa
     ClickRow(*dlg, 3);
     CtrlClickRows(*dlg, {1});
     ASSERT_EQ(dlg->GetSelectedRows(), (std::vector<int>{1, 3}));
