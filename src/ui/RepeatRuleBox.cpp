@@ -33,6 +33,16 @@ QIcon ListArrowIcon(const QWidget* pWidget)
     return QIcon(pm);
 }
 
+// Puts the action's button at the end of the box, or takes it away. Only so: the box shows the
+// button of a hidden action all the same, grayed.
+void ShowInBox(QLineEdit* pEdit, QAction* pAction, bool bShow)
+{
+    if (bShow)
+        pEdit->addAction(pAction, QLineEdit::TrailingPosition);
+    else
+        pEdit->removeAction(pAction);
+}
+
 // F4 and Alt+Down open a drop-down list, as they open a date's calendar; they and Alt+Up close
 // it again.
 bool IsOpenKey(const QKeyEvent& key, bool bOpen)
@@ -73,9 +83,9 @@ QString CRepeatRuleBox::NotUnderstoodText()
 
 CRepeatRuleBox::CRepeatRuleBox(QLineEdit* pEdit) : QObject(pEdit), m_pEdit(pEdit)
 {
-    // Buttons at the end of the box, outside the tab order, there only while they apply (the
-    // box shows the button of a hidden action all the same, grayed). The arrow is added first
-    // and so stays last, where a drop-down list has it; the mark comes before it.
+    // Buttons at the end of the box, outside the tab order, there only while they apply. The
+    // arrow is shown first and so stays last, where a drop-down list has it; the mark comes
+    // before it.
     m_pListAction = new QAction(ListArrowIcon(pEdit), tr("Repeat rules"), this);
     m_pListAction->setToolTip(tr("Common repeat rules (Alt+Down)"));
     connect(m_pListAction, &QAction::triggered, this, &CRepeatRuleBox::OpenList);
@@ -113,15 +123,9 @@ void CRepeatRuleBox::SetRepeat(bool bRepeat)
     if (bRepeat == m_bRepeat)
         return;
     m_bRepeat = bRepeat;
-    if (bRepeat)
-    {
-        m_pEdit->addAction(m_pListAction, QLineEdit::TrailingPosition);
-    }
-    else
-    {
+    if (!bRepeat)
         GetList()->hide();
-        m_pEdit->removeAction(m_pListAction);
-    }
+    ShowInBox(m_pEdit, m_pListAction, bRepeat);
     UpdateMark();
 }
 
@@ -166,10 +170,7 @@ void CRepeatRuleBox::UpdateMark()
     if (bMarked == m_bMarked)
         return;
     m_bMarked = bMarked;
-    if (bMarked)
-        m_pEdit->addAction(m_pMarkAction, QLineEdit::TrailingPosition);
-    else
-        m_pEdit->removeAction(m_pMarkAction);
+    ShowInBox(m_pEdit, m_pMarkAction, bMarked);
     const QString strMark = bMarked ? NotUnderstoodText() : QString();
     m_pEdit->setToolTip(strMark);
     // A screen reader gives the description with the box, and hears when it changes.

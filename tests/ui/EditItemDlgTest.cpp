@@ -712,6 +712,14 @@ TEST_F(EditItemDlgTest, ARuleChosenFromTheListFillsTheValue)
             QTest::keyClick(value, Qt::Key_Z, Qt::ControlModifier);
             EXPECT_EQ(value->text(), "now and then");
 
+            // The list closed, the dialog still open with the box as its focus, holding that.
+            const auto closedWith = [&](const char* text)
+            {
+                EXPECT_FALSE(box->IsListOpen());
+                EXPECT_FALSE(e.HasEnded());
+                EXPECT_EQ(value->text(), text);
+                EXPECT_EQ(e.focusWidget(), value);
+            };
             value->setText("every 3 months");
             value->setFocus();
             for (Qt::Key key : {Qt::Key_Down, Qt::Key_F4})
@@ -721,26 +729,22 @@ TEST_F(EditItemDlgTest, ARuleChosenFromTheListFillsTheValue)
                 // The entry of the box's own rule is current.
                 EXPECT_EQ(list->currentIndex().data().toString(), "every 3 months");
                 Press(e, Qt::Key_Escape);
-                EXPECT_FALSE(box->IsListOpen());
-                EXPECT_FALSE(e.HasEnded());
-                EXPECT_EQ(value->text(), "every 3 months");
-                EXPECT_EQ(e.focusWidget(), value); // where the focus comes back to
+                closedWith("every 3 months");
             }
             // Alt+Up or F4 closes the list as it opened, taking nothing.
-            Press(e, Qt::Key_F4);
-            Press(e, Qt::Key_Down);
-            Press(e, Qt::Key_Up, Qt::AltModifier);
-            EXPECT_FALSE(box->IsListOpen());
-            EXPECT_EQ(value->text(), "every 3 months");
+            for (Qt::Key key : {Qt::Key_Up, Qt::Key_F4})
+            {
+                Press(e, Qt::Key_F4);
+                Press(e, Qt::Key_Down);
+                Press(e, key, key == Qt::Key_Up ? Qt::AltModifier : Qt::NoModifier);
+                closedWith("every 3 months");
+            }
 
             Press(e, Qt::Key_F4);
             Press(e, Qt::Key_Down);
             EXPECT_EQ(list->currentIndex().data().toString(), "yearly");
             Press(e, Qt::Key_Return);
-            EXPECT_FALSE(box->IsListOpen());
-            EXPECT_FALSE(e.HasEnded());
-            EXPECT_EQ(value->text(), "yearly");
-            EXPECT_EQ(e.focusWidget(), value); // where the focus comes back to
+            closedWith("yearly");
             Press(e, Qt::Key_Escape);
         });
     ASSERT_EQ(dlg.DoModal(), IDCANCEL);

@@ -56,13 +56,25 @@ std::vector<QByteArray> ItemParts(QByteArray file, bool bHtml)
     return parts;
 }
 
-// Runs an export command to that file, answering No to the completion question.
-void RunExport(CQuillkeeperDlg& dlg, CScriptedHost& host, int nCommand, const QString& strPath)
+// What an export command wrote, and what it asked.
+struct ExportRun
+{
+    QByteArray file;
+    std::vector<CScriptedHost::Asked> asked;
+};
+
+// Runs an export command to that file; the completion question gets that answer, and Yes opens
+// the file.
+ExportRun RunExport(CQuillkeeperDlg& dlg, CScriptedHost& host, int nCommand, const QString& strPath,
+                    int nAnswer = IDNO)
 {
     host.Clear();
-    host.SaveFile(strPath).Answer(IDNO);
+    host.SaveFile(strPath).Answer(nAnswer);
+    if (nAnswer == IDYES)
+        host.OpenUrl();
     dlg.GetMenu().FindItem(nCommand)->trigger();
     EXPECT_TRUE(host.ScriptDone()) << nCommand;
+    return {ReadAll(strPath), host.AskedSoFar()};
 }
 
 } // namespace
@@ -172,36 +184,33 @@ TEST_F(MainWindowTest, TheSelectionExportsTheWholeExportsBytesOfItsItemsInListOr
     {
         SCOPED_TRACE(f.suffix);
         const bool bHtml = f.nWhole == ID_EXPORT_HTML;
-        const QString strWhole = m_dir.path() + "/whole." + f.suffix;
         const QString strSelected = m_dir.path() + "/selected." + f.suffix;
-        RunExport(*dlg, m_host, f.nWhole, strWhole);
-        const auto wholeAsked = m_host.AskedSoFar();
-        RunExport(*dlg, m_host, f.nSelected, strSelected);
-        const auto selectedAsked = m_host.AskedSoFar();
+        const ExportRun whole = RunExport(*dlg, m_host, f.nWhole, m_dir.path() + "/all");
+        const ExportRun selected = RunExport(*dlg, m_host, f.nSelected, strSelected);
 
-        const std::vector<QByteArray> all = ItemParts(ReadAll(strWhole), bHtml);
+        const std::vector<QByteArray> all = ItemParts(whole.file, bHtml);
         ASSERT_EQ(all.size(), 6u);
         QByteArray expected = bHtml ? kHead : QByteArray();
         for (int nItem : chosen)
             expected += all[static_cast<size_t>(nItem)];
         if (bHtml)
             expected += kTail;
-        EXPECT_EQ(ReadAll(strSelected), expected);
+        EXPECT_EQ(selected.file, expected);
         EXPECT_TRUE(expected.contains("s3cret")) << "passwords in full, as the whole export";
         EXPECT_EQ(QFileInfo(strSelected).permissions() &
                       (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther),
                   0);
 
-        ASSERT_EQ(selectedAsked.size(), wholeAsked.size());
-        const FileDialogRequest& w = wholeAsked[0].file;
-        const FileDialogRequest& s = selectedAsked[0].file;
+        ASSERT_EQ(selected.asked.size(), whole.asked.size());
+        const FileDialogRequest& w = whole.asked[0].file;
+        const FileDialogRequest& s = selected.asked[0].file;
         EXPECT_EQ(s.pParent, w.pParent);
         EXPECT_EQ(s.strTitle, w.strTitle);
         EXPECT_EQ(s.strDirectory, w.strDirectory);
         EXPECT_EQ(s.strFilter, w.strFilter);
         EXPECT_EQ(s.strDefaultSuffix, w.strDefaultSuffix);
-        EXPECT_EQ(selectedAsked[1].box.strText, wholeAsked[1].box.strText);
-        EXPECT_EQ(selectedAsked[1].box.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(selected.asked[1].box.strText, whole.asked[1].box.strText);
+        EXPECT_EQ(selected.asked[1].box.buttons, MsgButtons::YesNo);
     }
     // Exporting changes nothing: the view and its selection stay.
     EXPECT_EQ(dlg->GetSelectedRows(), (std::vector<int>{1, 3}));
@@ -225,18 +234,15 @@ TEST_F(MainWindowTest, TheSelectionOfTheDeletedViewExportsTheDeletedItem)
     {
         SCOPED_TRACE(f.suffix);
         const bool bHtml = f.nWhole == ID_EXPORT_HTML;
-        const QString strWhole = m_dir.path() + "/whole." + f.suffix;
         const QString strSelected = m_dir.path() + "/deleted." + f.suffix;
-        RunExport(*dlg, m_host, f.nWhole, strWhole);
-        m_host.Clear();
-        m_host.SaveFile(strSelected).Answer(IDYES).OpenUrl();
-        dlg->GetMenu().FindItem(f.nSelected)->trigger();
-        ASSERT_TRUE(m_host.ScriptDone());
-        EXPECT_EQ(m_host.AskedSoFar()[2].url, QUrl::fromLocalFile(strSelected));
+        const ExportRun whole = RunExport(*dlg, m_host, f.nWhole, m_dir.path() + "/all");
+        const ExportRun selected = RunExport(*dlg, m_host, f.nSelected, strSelected, IDYES);
+        ASSERT_EQ(selected.asked.size(), 3u);
+        EXPECT_EQ(selected.asked[2].url, QUrl::fromLocalFile(strSelected));
 
-        const std::vector<QByteArray> all = ItemParts(ReadAll(strWhole), bHtml);
+        const std::vector<QByteArray> all = ItemParts(whole.file, bHtml);
         ASSERT_EQ(all.size(), 2u);
-        EXPECT_EQ(ReadAll(strSelected), bHtml ? kHead + all[1] + kTail : all[1]);
+        EXPECT_EQ(selected.file, bHtml ? kHead + all[1] + kTail : all[1]);
         EXPECT_TRUE(all[1].contains("gone"));
     }
     m_host.Answer(IDDONTSAVE);
