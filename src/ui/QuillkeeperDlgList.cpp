@@ -156,8 +156,10 @@ int CQuillkeeperDlg::GetFirstSelectedRow() const
 
 std::vector<int> CQuillkeeperDlg::GetSelectedItems() const
 {
+    const std::vector<int> rows = GetSelectedRows();
     std::vector<int> items;
-    for (int nRow : GetSelectedRows())
+    items.reserve(rows.size());
+    for (int nRow : rows)
         items.push_back(m_pListModel->GetRow(nRow).nItem);
     return items;
 }
