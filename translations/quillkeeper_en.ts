@@ -638,12 +638,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="32"/>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="173"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="175"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="176"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="178"/>
         <source>Un&amp;delete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -845,17 +845,17 @@ Remove the copy?</source>
 <context>
     <name>CRepeatRuleBox</name>
     <message>
-        <location filename="../src/ui/RepeatRuleBox.cpp" line="71"/>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="81"/>
         <source>Not understood: dates will not move</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/RepeatRuleBox.cpp" line="79"/>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="89"/>
         <source>Repeat rules</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/RepeatRuleBox.cpp" line="80"/>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="90"/>
         <source>Common repeat rules (Alt+Down)</source>
         <translation type="unfinished"></translation>
     </message>
