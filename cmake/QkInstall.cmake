@@ -99,15 +99,14 @@ if(TARGET quillkeeper-cli)
   install(FILES ${qk_service_out} ${QK_LINUX_DIR}/quillkeeper-reminder.timer
           DESTINATION ${QK_USER_UNIT_DIR})
 
-  # The same units for the build tree, running the built CLI (the tests of a real user
-  # manager use them).
+  # The same units for the build tree, running the built CLI: build/linux/build-units, for the
+  # tests with a real user manager.
   set(QK_CLI_EXEC "\"$<TARGET_FILE:quillkeeper-cli>\"")
   configure_file(${qk_service_in} ${PROJECT_BINARY_DIR}/linux/build-units/service.in @ONLY)
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/linux/build-units/quillkeeper-reminder.service
        INPUT ${PROJECT_BINARY_DIR}/linux/build-units/service.in)
   configure_file(${QK_LINUX_DIR}/quillkeeper-reminder.timer
                  ${PROJECT_BINARY_DIR}/linux/build-units/quillkeeper-reminder.timer COPYONLY)
-  set(QK_BUILD_UNIT_DIR ${PROJECT_BINARY_DIR}/linux/build-units)
 endif()
 
 # cpack -G DEB, in the build folder: quillkeeper_<version>_<arch>.deb, installing into /usr.
