@@ -133,7 +133,8 @@ QTime AppSettings::GetReminderTime() const
     const QTime time = QTime::fromString(
         GetProfileString(Latin(SectionSetting), Latin(EntryReminderTime), QString()).trimmed(),
         QStringLiteral("HH:mm"));
-    return time.isValid() ? time : QTime::fromString(Latin(DefaultReminderTime), QStringLiteral("HH:mm"));
+    return time.isValid() ? time
+                          : QTime::fromString(Latin(DefaultReminderTime), QStringLiteral("HH:mm"));
 }
 
 bool AppSettings::WriteReminderTime(QTime time)

@@ -127,12 +127,10 @@ ReminderRoute ApplyReminder(bool bOn, QTime time)
     const QString strCli = FindCompanionProgram(QLatin1String(CliProgramName));
     if (strCli.isEmpty())
         return ReminderRoute::NoProgram;
-    return WriteReminderEntry(strCli, true) ? ReminderRoute::LogOnEntry
-                                            : ReminderRoute::NotWritten;
+    return WriteReminderEntry(strCli, true) ? ReminderRoute::LogOnEntry : ReminderRoute::NotWritten;
 }
 
-std::optional<ReminderRoute> StoreReminderOptions(AppSettings& settings, int bReminder,
-                                                  QTime time)
+std::optional<ReminderRoute> StoreReminderOptions(AppSettings& settings, int bReminder, QTime time)
 {
     const bool bWasOn = settings.GetReminder() != 0;
     settings.WriteReminder(bReminder != 0 ? 1 : 0);

@@ -47,5 +47,4 @@ ReminderRoute ApplyReminder(bool bOn, QTime time);
 // What a confirmed Other Options dialog stores for reminders: both settings, then the
 // schedule, again each time while reminders are on. Nothing (an empty result) while they
 // stay off.
-std::optional<ReminderRoute> StoreReminderOptions(AppSettings& settings, int bReminder,
-                                                  QTime time);
+std::optional<ReminderRoute> StoreReminderOptions(AppSettings& settings, int bReminder, QTime time);

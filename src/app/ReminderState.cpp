@@ -74,9 +74,8 @@ void CReminderState::Load(const QString& strToday)
     if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxBytes)
     {
         const QList<QByteArray> lines = file.readAll().split('\n');
-        if (lines.size() >= 3 && lines[0] == kHeader &&
-            lines[1] == "day " + EncodeUtf8(strToday) && lines[2].startsWith("key ") &&
-            IsHex(lines[2].mid(4), kKeyBytes))
+        if (lines.size() >= 3 && lines[0] == kHeader && lines[1] == "day " + EncodeUtf8(strToday) &&
+            lines[2].startsWith("key ") && IsHex(lines[2].mid(4), kKeyBytes))
         {
             QSet<QByteArray> marks;
             bool bWhole = true;
@@ -142,8 +141,8 @@ bool CReminderState::Save(QString* pstrError) const
                                              QFileDevice::ExeOwner);
     }
 
-    QByteArray bytes = QByteArray(kHeader) + "\nday " + EncodeUtf8(m_strDay) + "\nkey " +
-                       m_key.toHex() + '\n';
+    QByteArray bytes =
+        QByteArray(kHeader) + "\nday " + EncodeUtf8(m_strDay) + "\nkey " + m_key.toHex() + '\n';
     for (const QByteArray& mark : m_marks)
         bytes += mark + '\n';
 
@@ -165,8 +164,8 @@ bool CReminderState::Save(QString* pstrError) const
         return fail(Why(nErrno));
     }
     // The rename itself reaches the disk with the folder.
-    const int dir = ::open(QFile::encodeName(strFolder).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(QFile::encodeName(strFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0)
     {
         ::fsync(dir);

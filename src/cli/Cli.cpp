@@ -1,7 +1,7 @@
 #include "Cli.h"
 
-#include "QkVersion.h"
 #include "DueReminder.h"
+#include "QkVersion.h"
 #include "TerminalInput.h"
 #include "app/AppInfo.h"
 #include "app/AppSettings.h"

@@ -26,7 +26,8 @@ QDBusConnection Bus()
 
 QString CallFailure(const QDBusError& error)
 {
-    if (error.type() == QDBusError::ServiceUnknown || error.name() == u"org.freedesktop.DBus.Error.NameHasNoOwner")
+    if (error.type() == QDBusError::ServiceUnknown ||
+        error.name() == u"org.freedesktop.DBus.Error.NameHasNoOwner")
         return QCoreApplication::translate(
             "Cli", "no notification server on the session bus: cannot show the reminder");
     return QCoreApplication::translate("Cli", "the notification server did not take the "

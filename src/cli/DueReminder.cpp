@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-
 namespace
 {
 // A notification is a glance: the first few items, then how many more.
@@ -25,9 +24,8 @@ QString StartWindowProgram(const QString& strActivationToken)
 {
     const QString strProgram = FindCompanionProgram(QStringLiteral("Quillkeeper"));
     if (strProgram.isEmpty())
-        return QCoreApplication::translate("Cli",
-                                           "cannot start Quillkeeper: it is neither beside "
-                                           "quillkeeper-cli nor on PATH");
+        return QCoreApplication::translate("Cli", "cannot start Quillkeeper: it is neither beside "
+                                                  "quillkeeper-cli nor on PATH");
     QProcess process;
     process.setProgram(strProgram);
     process.setWorkingDirectory(QDir::homePath());
@@ -95,8 +93,7 @@ DueReminderResult RunDueReminder(const DueReminderInput& input, int nWaitSeconds
 
     CDesktopNotifier notifier;
     if (!notifier.Connect() ||
-        !notifier.Show(strSummary, lines,
-                       QCoreApplication::translate("Cli", "Open Quillkeeper")))
+        !notifier.Show(strSummary, lines, QCoreApplication::translate("Cli", "Open Quillkeeper")))
         return {kExitNoNotifier, notifier.LastError()};
 
     // Shown: not again today, even when the state cannot be kept (then said, and shown again

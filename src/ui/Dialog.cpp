@@ -65,7 +65,6 @@ public:
     using CWholeTabStop<QDateTimeEdit>::CWholeTabStop;
 
 protected:
-
     void keyPressEvent(QKeyEvent* pEvent) override
     {
         const Qt::KeyboardModifiers mods = pEvent->modifiers() & ~Qt::KeypadModifier;

@@ -71,7 +71,8 @@ TEST(ReminderState, KeepsKeyedMarksOfOneDayInAPrivateFile)
                   env.Path("state/Tarnwick Software/Quillkeeper/reminded"));
     }
     // Without one, or with a relative one, the state home is ~/.local/state.
-    for (const std::optional<QString>& value : {std::optional<QString>(), std::optional<QString>("rel")})
+    for (const std::optional<QString>& value :
+         {std::optional<QString>(), std::optional<QString>("rel")})
     {
         const CScopedEnv state({{"XDG_STATE_HOME", value}});
         EXPECT_EQ(CReminderState::DefaultFilePath(),
@@ -84,11 +85,11 @@ TEST(ReminderState, KeepsKeyedMarksOfOneDayInAPrivateFile)
     const QByteArray bank = day1.ItemMark("/d/Quillkeeper.dat", "Bank", 100);
     // Every part tells items apart: the file, the summary, the date, and the notice of a
     // closed file.
-    for (const QByteArray& other :
-         {day1.ItemMark("/e/Quillkeeper.dat", "Bank", 100),
-          day1.ItemMark("/d/Quillkeeper.dat", "Bank ", 100),
-          day1.ItemMark("/d/Quillkeeper.dat", "Bank", 101),
-          day1.ItemMark("/d/Quillkeeper.da", "tBank", 100), day1.ClosedFileMark("/d/Quillkeeper.dat")})
+    for (const QByteArray& other : {day1.ItemMark("/e/Quillkeeper.dat", "Bank", 100),
+                                    day1.ItemMark("/d/Quillkeeper.dat", "Bank ", 100),
+                                    day1.ItemMark("/d/Quillkeeper.dat", "Bank", 101),
+                                    day1.ItemMark("/d/Quillkeeper.da", "tBank", 100),
+                                    day1.ClosedFileMark("/d/Quillkeeper.dat")})
         EXPECT_NE(other, bank);
     EXPECT_EQ(day1.ItemMark("/d/Quillkeeper.dat", "Bank", 100), bank);
     EXPECT_EQ(bank.size(), 32); // 128 bits, in hexadecimal
@@ -111,9 +112,8 @@ TEST(ReminderState, KeepsKeyedMarksOfOneDayInAPrivateFile)
     EXPECT_NE(bank2, bank);
 
     // A state that is not ours, or cut, starts afresh rather than silencing anything.
-    for (const QByteArray& bytes :
-         {ReadAll(strFile).replace("reminders 1", "reminders 2"), ReadAll(strFile).left(60),
-          ReadAll(strFile) + "not a mark\n"})
+    for (const QByteArray& bytes : {ReadAll(strFile).replace("reminders 1", "reminders 2"),
+                                    ReadAll(strFile).left(60), ReadAll(strFile) + "not a mark\n"})
     {
         ASSERT_TRUE(WriteAll(strFile, bytes));
         CReminderState read(strFile);
@@ -134,8 +134,8 @@ TEST(ReminderSchedule, WithoutAUserManagerTheAutostartEntryRunsTheReminderAtLogO
 {
     UserEnvironment env;
     // No manager to reach: not through this runtime folder, nor through a session bus.
-    const CScopedEnv noBus({{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                            {"PATH", QStringLiteral("/usr/bin:/bin")}});
+    const CScopedEnv noBus(
+        {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}, {"PATH", QStringLiteral("/usr/bin:/bin")}});
     const QString strEntry = env.Path("config/autostart/Tarnwick Quillkeeper Reminder.desktop");
     EXPECT_EQ(ReminderEntryPath(), strEntry);
     EXPECT_EQ(ReminderDropInPath(),
@@ -248,8 +248,8 @@ TEST(ReminderSchedule, AUserManagerRunsTheTimerAtTheChosenTime)
     const QString strUnits = env.Path("data/systemd/user");
     ASSERT_TRUE(QDir().mkpath(strUnits));
     for (const char* unit : {"quillkeeper-reminder.service", "quillkeeper-reminder.timer"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QK_BUILD_UNIT_DIR "/") + unit,
-                                strUnits + "/" + unit));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(QK_BUILD_UNIT_DIR "/") + unit, strUnits + "/" + unit));
     CUserManager manager;
     if (!manager.IsRunning())
         GTEST_SKIP() << "no systemd user manager could be started here: "

@@ -42,9 +42,8 @@ public:
         : m_strRecord(strRecord)
     {
         m_process.setProgram(QStringLiteral(QK_DBUS_RUN_SESSION));
-        m_process.setArguments(QStringList{"--", QK_PYTHON, QK_NOTIFICATION_SERVER, "--record",
-                                           strRecord} +
-                               options);
+        m_process.setArguments(
+            QStringList{"--", QK_PYTHON, QK_NOTIFICATION_SERVER, "--record", strRecord} + options);
         // dbus-daemon's own complaints (no fd limit as root) are no concern of the tests.
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start();
@@ -77,8 +76,8 @@ public:
             [&]
             {
                 return std::count_if(m_lines.begin(), m_lines.end(),
-                                     [](const QByteArray& l) { return l.startsWith("notified "); }) >=
-                       nCount;
+                                     [](const QByteArray& l)
+                                     { return l.startsWith("notified "); }) >= nCount;
             });
     }
     void Say(const QByteArray& line)
@@ -379,9 +378,9 @@ TEST_F(NotifyTest, ALockedOrGuardedFileOnlySaysThatSomethingMayBeDue)
         QString strFile;
         const char* reason;
     };
-    const Case cases[] = {{Path("locked.dat"), "The data file is locked with a password."},
-                          {Path("guarded.dat"),
-                           "The data file is guarded by a security question."}};
+    const Case cases[] = {
+        {Path("locked.dat"), "The data file is locked with a password."},
+        {Path("guarded.dat"), "The data file is guarded by a security question."}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.reason);

@@ -66,8 +66,7 @@ TEST_F(MainWindowTest, OtherOptionsSetsTheReminderAndItsDailyTime)
         QFile cli(strCli);
         ASSERT_TRUE(cli.open(QIODevice::WriteOnly));
     }
-    ASSERT_TRUE(
-        QFile::setPermissions(strCli, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(strCli, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     auto dlg = Open();
 
     // The controls, their keys and their order; Cancel keeps everything as it was.
@@ -133,8 +132,7 @@ TEST_F(MainWindowTest, OtherOptionsSetsTheReminderAndItsDailyTime)
     EXPECT_EQ(AppSettings().GetReminderTime(), QTime(6, 15));
     EXPECT_TRUE(ReadBytes(ReminderDropInPath()).contains("OnCalendar=*-*-* 06:15:00"));
     const QByteArray entry = ReadBytes(ReminderEntryPath());
-    EXPECT_TRUE(entry.contains("Exec=\"" + QFile::encodeName(strCli) +
-                               "\" \"due\" \"--notify\"\n"))
+    EXPECT_TRUE(entry.contains("Exec=\"" + QFile::encodeName(strCli) + "\" \"due\" \"--notify\"\n"))
         << entry.constData();
     EXPECT_TRUE(entry.contains("Hidden=false"));
     EXPECT_EQ(dlg->GetStatusBar()->currentMessage(),
