@@ -108,10 +108,12 @@ public:
     void OnEditCategory();
 
     // --- sorting (QuillkeeperDlgList.cpp) ---
-    // A click on column 0 sorts by category, on column 1 by summary; then the view is rebuilt.
+    // A click on column 0 sorts by category, on column 1 by summary, on column 2 by next due
+    // date; then the view is rebuilt.
     void OnHeaderItemClick(int nColumn);
     void SortByCategory();
     void SortBySummary();
+    void SortByNextDue();
 
     // --- the security question and Other Options (QuillkeeperDlgOptions.cpp) ---
     void OnSecurityOption();
@@ -242,7 +244,15 @@ private:
     void OnDblClkList();
     // After Add and Duplicate: row c alone selected and focused, or no row when there is none.
     void SelectOnlyRow(int nRow);
-    CItemListModel::Row MakeRow(int nItem, Timestamp tThreshold) const;
+    // The times a row's image and overdue mark are judged by: now, and the due-soon threshold
+    // (worked out once for all the rows made together).
+    struct RowClock
+    {
+        Timestamp tNow;
+        Timestamp tThreshold;
+    };
+    static RowClock CurrentRowClock();
+    CItemListModel::Row MakeRow(int nItem, const RowClock& clock) const;
     // Tells the user that the data file could not be read to its end, after keeping a copy of
     // it beside it so that nothing overwrites it unseen.
     void ReportDamagedFile(const StoreReadError& error, QWidget* pParent);
@@ -278,6 +288,7 @@ private:
     QIcon m_hIcon;
     qint32 m_bCategoryAscending = 0;
     qint32 m_bSummaryAscending = 0;
+    qint32 m_bNextDueAscending = 0;
     AppSettings m_settings;
     std::unique_ptr<ItemStore> m_pStore;
     // Every change of the store's items holds m_preview.ChangeItems(): its page writer reads

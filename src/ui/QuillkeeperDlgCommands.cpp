@@ -59,8 +59,7 @@ void CQuillkeeperDlg::OnEdit()
     EditItems()->ReplaceItem(i, item);
     MarkModified();
     // The row stays where it is, also when the item no longer belongs to the view.
-    m_pListModel->UpdateRow(r, item.m_strCategory, item.m_strSummary,
-                            ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
+    m_pListModel->UpdateRow(r, MakeRow(i, CurrentRowClock()));
     UpdatePreview();
 }
 
@@ -72,8 +71,8 @@ void CQuillkeeperDlg::OnDelete()
     const int i = m_pListModel->GetRow(r).nItem;
     ItemRecord item = m_pStore->GetItem(i);
     item.m_bDeleted = item.m_bDeleted == 0 ? 1 : 0;
-    m_pListModel->SetRowImage(r, ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
     EditItems()->ReplaceItem(i, item);
+    m_pListModel->UpdateRow(r, MakeRow(i, CurrentRowClock()));
     UpdateSelectionControls();
     UpdatePreview();
     MarkModified();
@@ -179,13 +178,12 @@ void CQuillkeeperDlg::UpdateRowImages(const std::vector<DoneUndo>& items)
     std::vector<bool> changed(static_cast<size_t>(m_pStore->GetItemCount()), false);
     for (const DoneUndo& done : items)
         changed.at(static_cast<size_t>(done.nItem)) = true;
-    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    const RowClock clock = CurrentRowClock();
     for (int r = 0; r < m_pListModel->GetRowCount(); ++r)
     {
         const int nItem = m_pListModel->GetRow(r).nItem;
         if (changed[static_cast<size_t>(nItem)])
-            m_pListModel->SetRowImage(r,
-                                      ListImageOf(*m_pStore, m_pStore->GetItem(nItem), tThreshold));
+            m_pListModel->UpdateRow(r, MakeRow(nItem, clock));
     }
 }
 
@@ -254,12 +252,12 @@ void CQuillkeeperDlg::ShowFoundView()
     }
     // Selecting from here is no selection change: the list is built below, in one go.
     m_cbCategory->setCurrentIndex(nEntry);
-    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    const RowClock clock = CurrentRowClock();
     std::vector<CItemListModel::Row> rows;
     for (int i = 0; i < m_pStore->GetItemCount(); ++i)
     {
         if (m_pStore->GetItem(i).m_bFound != 0)
-            rows.push_back(MakeRow(i, tThreshold));
+            rows.push_back(MakeRow(i, clock));
     }
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);
