@@ -4,16 +4,16 @@
 
 #include "store/PosixIo.h"
 #include "store/SaveTemp.h"
+#include "store/Secret.h"
 #include "store/Utf8.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,11 +26,13 @@ constexpr char kHeader[] = "Quillkeeper reminders 1";
 constexpr qsizetype kKeyBytes = 32;
 constexpr qsizetype kMarkBytes = 16;
 
+static_assert(kKeyBytes == crypto_generichash_KEYBYTES);
+static_assert(kMarkBytes >= crypto_generichash_BYTES_MIN);
+
 QByteArray NewKey()
 {
     QByteArray key(kKeyBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(key.data()),
-                                          kKeyBytes / static_cast<qsizetype>(sizeof(quint32)));
+    randombytes_buf(key.data(), static_cast<size_t>(key.size()));
     return key;
 }
 
@@ -94,18 +96,26 @@ void CReminderState::Load(const QString& strToday)
         }
     }
     if (m_key.isEmpty())
+    {
+        secret::InitSodium(); // its random source is the kernel's either way
         m_key = NewKey();
+    }
 }
 
 QByteArray CReminderState::Mark(char kind, const QByteArray& text) const
 {
+    // BLAKE2b under the day's key: one call per item, however many are due.
     QByteArray message;
     message.reserve(text.size() + 1);
     message += kind;
     message += text;
-    return QMessageAuthenticationCode::hash(message, m_key, QCryptographicHash::Sha256)
-        .left(kMarkBytes)
-        .toHex();
+    QByteArray mark(kMarkBytes, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char*>(mark.data()), kMarkBytes,
+                       reinterpret_cast<const unsigned char*>(message.constData()),
+                       static_cast<unsigned long long>(message.size()),
+                       reinterpret_cast<const unsigned char*>(m_key.constData()),
+                       static_cast<size_t>(m_key.size()));
+    return mark.toHex();
 }
 
 QByteArray CReminderState::ItemMark(const QString& strDataFile, const QString& strSummary,

@@ -9,8 +9,9 @@
 // What the desktop reminder has already shown today, so that no item is shown twice on one
 // day: <state home>/Tarnwick Software/Quillkeeper/reminded, where the state home is
 // $XDG_STATE_HOME, else ~/.local/state. The file holds the day, a key drawn at random for
-// that day, and one mark per item shown: the first 128 bits of HMAC-SHA256 under that key of
-// the data file's path, the item's summary and its due date. No text of an item is kept;
+// that day, and one mark per item shown: a 128-bit keyed BLAKE2b hash (libsodium's
+// crypto_generichash) under that key of the data file's path, the item's summary and its due
+// date. No text of an item is kept;
 // whoever reads the file can only test guesses against it, and the marks of one day cannot be
 // matched with another's.
 class CReminderState
