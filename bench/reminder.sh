@@ -14,7 +14,7 @@ b=$root/build/bench/bench_startup
 cli=$root/build/src/cli/quillkeeper-cli
 runs=${RUNS:-11}
 d=$(mktemp -d)
-coproc SERVER { exec dbus-run-session -- /usr/bin/python3 "$root/tests/cli/notification_server.py" \
+coproc SERVER { exec dbus-run-session --config-file "$root/tests/cli/session-bus.conf" -- /usr/bin/python3 "$root/tests/cli/notification_server.py" \
   --record "$d/calls.json" 2>/dev/null; }
 cleanup() { kill "$SERVER_PID" 2>/dev/null || true; wait || true; rm -rf "$d"; }
 trap cleanup EXIT

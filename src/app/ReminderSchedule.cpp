@@ -4,10 +4,8 @@
 #include "AppSettings.h"
 #include "DesktopEntry.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace
@@ -53,7 +51,7 @@ bool WriteReminderEntry(const QString& strCli, bool bOn)
                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
-// An entry written before stays, hidden: the CLI it names is kept as it was written.
+// An entry written before is kept, hidden (entries are never removed), naming the CLI found now.
 void HideReminderEntry()
 {
     const QString strPath = ReminderEntryPath();
@@ -63,18 +61,6 @@ void HideReminderEntry()
     if (strCli.isEmpty())
         strCli = QLatin1String(CliProgramName);
     WriteReminderEntry(strCli, false);
-}
-
-bool WriteDropIn(QTime time)
-{
-    const QString strPath = ReminderDropInPath();
-    if (!QDir().mkpath(QFileInfo(strPath).absolutePath()))
-        return false;
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = FormatReminderDropIn(time);
-    return file.write(bytes) == bytes.size() && file.commit();
 }
 } // namespace
 
@@ -117,7 +103,8 @@ ReminderRoute ApplyReminder(bool bOn, QTime time)
         HideReminderEntry();
         return ReminderRoute::Off;
     }
-    if (WriteDropIn(time) && RunSystemctl({QStringLiteral("daemon-reload")}) &&
+    if (WriteConfigFile(ReminderDropInPath(), FormatReminderDropIn(time)) &&
+        RunSystemctl({QStringLiteral("daemon-reload")}) &&
         RunSystemctl({QStringLiteral("enable"), QStringLiteral("--now"), strTimer}))
     {
         // One reminder a day, not one from each.

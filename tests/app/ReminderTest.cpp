@@ -21,40 +21,6 @@
 
 namespace
 {
-// Sets environment variables for the life of the object (unset when the value is null).
-class CScopedEnv
-{
-public:
-    CScopedEnv(std::initializer_list<std::pair<const char*, std::optional<QString>>> values)
-    {
-        for (const auto& [name, value] : values)
-        {
-            m_saved[name] = qEnvironmentVariableIsSet(name)
-                                ? std::optional<QByteArray>(qgetenv(name))
-                                : std::nullopt;
-            if (value)
-                qputenv(name, QFile::encodeName(*value));
-            else
-                qunsetenv(name);
-        }
-    }
-    ~CScopedEnv()
-    {
-        for (const auto& [name, value] : m_saved)
-        {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    std::map<const char*, std::optional<QByteArray>> m_saved;
-};
-
 mode_t ModeOf(const QString& strPath)
 {
     struct stat st = {};

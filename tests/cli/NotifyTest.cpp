@@ -1,6 +1,7 @@
 // quillkeeper-cli due --notify against a session bus of its own (dbus-run-session) and a small
 // notification server that records every call: what the notification says, once a day, for
 // locked and guarded files, without a bus or a server, and the window program a click starts.
+#include "CliRun.h"
 #include "store/Dates.h"
 #include "store/ItemStore.h"
 
@@ -42,8 +43,9 @@ public:
         : m_strRecord(strRecord)
     {
         m_process.setProgram(QStringLiteral(QK_DBUS_RUN_SESSION));
-        m_process.setArguments(
-            QStringList{"--", QK_PYTHON, QK_NOTIFICATION_SERVER, "--record", strRecord} + options);
+        m_process.setArguments(QStringList{"--config-file", QK_SESSION_BUS_CONFIG, "--", QK_PYTHON,
+                                           QK_NOTIFICATION_SERVER, "--record", strRecord} +
+                               options);
         // dbus-daemon's own complaints (no fd limit as root) are no concern of the tests.
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start();
@@ -123,13 +125,6 @@ private:
     bool m_bReady = false;
 };
 
-struct CliRun
-{
-    int nStatus = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ItemRecord Item(const char* category, const char* summary, Timestamp tDue)
 {
     ItemRecord item;
@@ -206,15 +201,6 @@ protected:
         process.start();
         process.closeWriteChannel();
     }
-    static CliRun Finish(QProcess& process)
-    {
-        EXPECT_TRUE(process.waitForFinished(30000));
-        CliRun run;
-        run.nStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-        return run;
-    }
     CliRun Notify(const CNotificationServer* pServer, const QString& strFile = {},
                   const QStringList& extra = {"--wait", "0"}) const
     {
@@ -223,7 +209,7 @@ protected:
               QStringList{"--file", strFile.isEmpty() ? DataPath() : strFile, "due", "--notify"} +
                   extra,
               EnvOn(pServer));
-        return Finish(process);
+        return FinishCli(process);
     }
 
     QTemporaryDir m_dir;
@@ -516,7 +502,7 @@ TEST_F(NotifyTest, AClickStartsTheWindowProgramBesideTheCliOrOnPath)
         ASSERT_TRUE(server.WaitForNotified(1));
         const int nId = server.Calls("Notify").back()["id"].toInt();
         server.Say("click " + QByteArray::number(nId) + " token-42");
-        const CliRun run = Finish(cli);
+        const CliRun run = FinishCli(cli);
         if (!c.bStarts)
         {
             EXPECT_EQ(run.nStatus, 2);
@@ -546,7 +532,7 @@ TEST_F(NotifyTest, ItWaitsForTheClickOnlyUntilTheNotificationClosesOrTheTimeIsUp
     Start(closed, {"--file", DataPath(), "due", "--notify"}, EnvOn(&server));
     ASSERT_TRUE(server.WaitForNotified(1));
     server.Say("close " + QByteArray::number(server.Calls("Notify").back()["id"].toInt()) + " 2");
-    const CliRun afterClose = Finish(closed);
+    const CliRun afterClose = FinishCli(closed);
     EXPECT_EQ(afterClose.nStatus, 1);
     EXPECT_EQ(afterClose.err, "");
 
@@ -556,7 +542,7 @@ TEST_F(NotifyTest, ItWaitsForTheClickOnlyUntilTheNotificationClosesOrTheTimeIsUp
     Start(bounded, {"--file", DataPath(), "due", "--notify", "--wait", "1"}, EnvOn(&server));
     ASSERT_TRUE(server.WaitForNotified(2));
     server.Say("click 999");
-    const CliRun afterWait = Finish(bounded);
+    const CliRun afterWait = FinishCli(bounded);
     EXPECT_EQ(afterWait.nStatus, 1);
     EXPECT_EQ(afterWait.err, "");
 
