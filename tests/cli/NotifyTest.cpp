@@ -286,12 +286,12 @@ TEST_F(NotifyTest, AnItemIsShownOnceADayUntilItsDateChanges)
     ItemRecord bank = Item("Username & Password", "Bank", m_tNow - 2 * 86400);
     WriteData({bank, Item("Periodical Chores", "Tom & Jerry <b>vet</b>", m_tNow + 2 * 86400),
                Item("Gone", "Water\nthe plants", m_tNow + 86400),
-               Item("Periodical Chores", "new one", m_tNow)});
+               Item("Periodical Chores", "new one", m_tNow + 3600)});
     ASSERT_EQ(Notify(&server).nStatus, 1);
     ASSERT_EQ(server.Calls("Notify").size(), 2u);
     EXPECT_EQ(server.Calls("Notify")[1]["body"].toString(),
               QStringLiteral("Bank (%1, overdue)\nnew one (%2)")
-                  .arg(Date(m_tNow - 2 * 86400), Date(m_tNow)));
+                  .arg(Date(m_tNow - 2 * 86400), Date(m_tNow + 3600)));
     ASSERT_TRUE(QFile::copy(DataPath(), Path("copy.dat")));
     ASSERT_EQ(Notify(&server, Path("copy.dat")).nStatus, 1);
     ASSERT_EQ(server.Calls("Notify").size(), 3u);
