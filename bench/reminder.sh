@@ -16,7 +16,8 @@ runs=${RUNS:-11}
 d=$(mktemp -d)
 coproc SERVER { exec dbus-run-session --config-file "$root/tests/cli/session-bus.conf" -- /usr/bin/python3 "$root/tests/cli/notification_server.py" \
   --record "$d/calls.json" 2>/dev/null; }
-cleanup() { kill "$SERVER_PID" 2>/dev/null || true; wait || true; rm -rf "$d"; }
+# The server ends at the end of its input, and dbus-run-session then ends the bus.
+cleanup() { exec {SERVER[1]}>&-; wait "$SERVER_PID" || true; rm -rf "$d"; }
 trap cleanup EXIT
 read -r bus <&"${SERVER[0]}"
 read -r _ready <&"${SERVER[0]}"
