@@ -128,22 +128,22 @@
 <context>
     <name>CFindDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="210"/>
+        <location filename="../res/Dialogs.cpp" line="216"/>
         <source>Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="214"/>
+        <location filename="../res/Dialogs.cpp" line="220"/>
         <source>Keyword</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="215"/>
+        <location filename="../res/Dialogs.cpp" line="221"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="217"/>
+        <location filename="../res/Dialogs.cpp" line="223"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -151,13 +151,28 @@
 <context>
     <name>CItemListModel</name>
     <message>
-        <location filename="../src/ui/ItemListModel.cpp" line="92"/>
+        <location filename="../src/ui/ItemListModel.cpp" line="108"/>
+        <source>Overdue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/ItemListModel.cpp" line="110"/>
+        <source>Due soon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/ItemListModel.cpp" line="124"/>
         <source>Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/ItemListModel.cpp" line="92"/>
+        <location filename="../src/ui/ItemListModel.cpp" line="126"/>
         <source>Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/ItemListModel.cpp" line="128"/>
+        <source>Next Due</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -194,17 +209,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="203"/>
+        <location filename="../res/Dialogs.cpp" line="204"/>
+        <source>&amp;Remind me of due items outside the window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="206"/>
+        <source>&amp;Daily at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="209"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="205"/>
+        <location filename="../res/Dialogs.cpp" line="211"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/OtherOptionsDlg.cpp" line="43"/>
+        <location filename="../src/ui/OtherOptionsDlg.cpp" line="45"/>
         <source>Please select the folder to save your data.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -212,22 +237,22 @@
 <context>
     <name>CPasswordDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="224"/>
+        <location filename="../res/Dialogs.cpp" line="230"/>
         <source>Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="228"/>
+        <location filename="../res/Dialogs.cpp" line="234"/>
         <source>&amp;Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="232"/>
+        <location filename="../res/Dialogs.cpp" line="238"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="234"/>
+        <location filename="../res/Dialogs.cpp" line="240"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -240,57 +265,57 @@
 <context>
     <name>CPasswordOptionDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="240"/>
-        <location filename="../res/Dialogs.cpp" line="268"/>
+        <location filename="../res/Dialogs.cpp" line="246"/>
+        <location filename="../res/Dialogs.cpp" line="274"/>
         <source>Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="244"/>
+        <location filename="../res/Dialogs.cpp" line="250"/>
         <source>The data file will be locked with this password from the next save on. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="250"/>
-        <location filename="../res/Dialogs.cpp" line="283"/>
+        <location filename="../res/Dialogs.cpp" line="256"/>
+        <location filename="../res/Dialogs.cpp" line="289"/>
         <source>&amp;New password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="254"/>
-        <location filename="../res/Dialogs.cpp" line="287"/>
+        <location filename="../res/Dialogs.cpp" line="260"/>
+        <location filename="../res/Dialogs.cpp" line="293"/>
         <source>Con&amp;firm the new password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="258"/>
+        <location filename="../res/Dialogs.cpp" line="264"/>
         <source>&amp;Show the password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="259"/>
-        <location filename="../res/Dialogs.cpp" line="292"/>
+        <location filename="../res/Dialogs.cpp" line="265"/>
+        <location filename="../res/Dialogs.cpp" line="298"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="261"/>
-        <location filename="../res/Dialogs.cpp" line="294"/>
+        <location filename="../res/Dialogs.cpp" line="267"/>
+        <location filename="../res/Dialogs.cpp" line="300"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="272"/>
+        <location filename="../res/Dialogs.cpp" line="278"/>
         <source>The data file will be locked with the new password from the next save on; leave it empty to save the file without a password. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="279"/>
+        <location filename="../res/Dialogs.cpp" line="285"/>
         <source>&amp;Current password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="291"/>
+        <location filename="../res/Dialogs.cpp" line="297"/>
         <source>&amp;Show the passwords</source>
         <translation type="unfinished"></translation>
     </message>
@@ -313,37 +338,37 @@
 <context>
     <name>CPreviewPane</name>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="236"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="237"/>
         <source>Items %1 to %2 of the %3 selected</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="243"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="244"/>
         <source>First</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="244"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="245"/>
         <source>Previous</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="247"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="248"/>
         <source>Next</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="248"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="249"/>
         <source>Last</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="323"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="324"/>
         <source>Preparing the selected items for printing...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/PreviewPane.cpp" line="324"/>
+        <location filename="../src/ui/PreviewPane.cpp" line="325"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -401,84 +426,96 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="479"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="551"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="186"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="201"/>
         <source>None of its items are shown, and Quillkeeper will not save over it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="133"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="136"/>
         <source>The password is wrong: it does not open this data file.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="164"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="179"/>
         <source>The password of the data file &quot;%1&quot; was not given.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="193"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="208"/>
         <source>The data file &quot;%1&quot; is locked with a password, and there is not enough memory to derive its key: it cannot be opened now. Close other programs and open it again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="197"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="212"/>
         <source>The data file cannot be read.
 
 %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="358"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="368"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="391"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="411"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="380"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="428"/>
+        <source>The changes made elsewhere were merged with yours. Review the merge, then save again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="435"/>
+        <source>The data file &quot;%1&quot; was changed by another program, and it could not be taken in.
+
+The changes were not saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="450"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="419"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="489"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="444"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="516"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="449"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="521"/>
         <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="454"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="526"/>
         <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="459"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="531"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="474"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="546"/>
         <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="485"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="557"/>
         <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
 
 %1
@@ -487,7 +524,7 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="530"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="602"/>
         <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -522,50 +559,59 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="21"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="24"/>
         <source>(Found Items)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="98"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="138"/>
+        <source>Done: %1 dates moved on, %2 passed over, %3 cleared.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="143"/>
+        <source>Rules not understood: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="173"/>
+        <source>The due dates are as they were before Done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="201"/>
         <source>Next Due is coming:
 
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="112"/>
-        <source>... and %1 more.
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="116"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="223"/>
         <source>No next due is coming soon :)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="154"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="241"/>
         <source>No record found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="190"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="300"/>
         <source>1 item uses &quot;%1&quot;. Leave it without a category?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="191"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="301"/>
         <source>%1 items use &quot;%2&quot;. Leave them without a category?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="203"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="313"/>
         <source>Move the 1 item of &quot;%1&quot; to &quot;%2&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="204"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="314"/>
         <source>Move the %1 items of &quot;%2&quot; to &quot;%3&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -586,12 +632,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="32"/>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="142"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="165"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="145"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="168"/>
         <source>Un&amp;delete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -627,63 +673,88 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="165"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="159"/>
         <source>%1 of %2 items</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="169"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="163"/>
         <source>Unsaved changes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="181"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="175"/>
         <source>Copy Summary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="189"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="183"/>
         <source>Copy %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="223"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="217"/>
         <source>The selected item has no password.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="243"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="237"/>
         <source>The selected item has no values.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="263"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="257"/>
         <source>Copied.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="270"/>
+        <location filename="../src/ui/QuillkeeperDlgLayout.cpp" line="264"/>
         <source>Copied. The clipboard is cleared in %1 seconds.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="120"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="124"/>
         <source>The folder &quot;%1&quot; does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="123"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="127"/>
         <source>&quot;%1&quot; is not a folder.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="126"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="130"/>
         <source>Quillkeeper may not write in the folder &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="132"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="136"/>
         <source>The data location was not changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="229"/>
+        <source>Reminders of due items are off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="232"/>
+        <source>Reminders of due items: daily at %1 and a minute after log-on (systemd user timer).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="237"/>
+        <source>Reminders of due items: at log-on only (autostart entry; no systemd user timer could be enabled).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="241"/>
+        <source>Reminders of due items could not be set up: quillkeeper-cli was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="245"/>
+        <source>Reminders of due items could not be set up: the autostart entry could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -698,6 +769,95 @@ Continue?</source>
         <source>The manual could not be opened in a web browser. Its first page is:
 
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="208"/>
+        <source>The data file was changed by another program and has been reloaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="214"/>
+        <source>The data file &quot;%1&quot; was changed by another program, and this window has unsaved changes.
+
+Merge: keep both sides&apos; changes, item by item. Items changed on both sides are kept twice and listed under (Found Items) for you to review.
+Use theirs: drop the changes made here.
+Keep mine: the next save replaces what the other program wrote.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="221"/>
+        <source>&amp;Merge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="222"/>
+        <source>&amp;Use theirs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="223"/>
+        <source>&amp;Keep mine</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="229"/>
+        <source>Reloaded as another program saved it; your changes were dropped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="246"/>
+        <source>Your changes are kept: the next save replaces the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="310"/>
+        <source>Merged with the changes made elsewhere: save to keep it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="315"/>
+        <source>Merged; items changed on both sides: %1, under (Found Items).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="376"/>
+        <source>A sync tool kept this copy of the data file when it was changed on two machines at once:
+
+%1
+
+Merge its items into the items shown? Items it holds that are not shown are added and listed under (Found Items); nothing is removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="417"/>
+        <source>The copy &quot;%1&quot; could not be read to its end: only the items before the damage are merged.
+
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="433"/>
+        <source>The copy &quot;%1&quot; holds no item that is not shown.
+
+Remove the copy?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="445"/>
+        <source>Items added from the conflict copy: %1, under (Found Items).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="456"/>
+        <source>The items of the conflict copy &quot;%1&quot; are saved in the data file now.
+
+Remove the copy?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="468"/>
+        <source>The copy &quot;%1&quot; could not be removed: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -798,7 +958,7 @@ Continue?</source>
 <context>
     <name>Cli</name>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="43"/>
+        <location filename="../src/cli/Cli.cpp" line="45"/>
         <source>Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]
 Reads Quillkeeper&apos;s data file and never changes it.
 
@@ -811,6 +971,11 @@ Commands:
   find KEYWORD        the items that Find lists, as ls prints them
   due                 the items whose next due date is near; exit status 1 when
                       there are any
+  due --notify [--wait SECONDS]
+                      the same items in a desktop notification instead, each
+                      once a day; a click on it (within SECONDS, 600 unless
+                      given) starts Quillkeeper. A locked or guarded data file
+                      only says that something may be due
   export --html FILE | --text FILE
                       writes what File &gt; Export To writes
 
@@ -824,154 +989,230 @@ Options:
   --help              this text, and which data file is read
   --version           the version
 
-Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.
+Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error,
+3 due --notify: no session bus or no notification server.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="143"/>
+        <location filename="../src/cli/Cli.cpp" line="153"/>
         <source>option %1 needs a value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="183"/>
+        <location filename="../src/cli/Cli.cpp" line="191"/>
+        <source>--wait takes a number of seconds, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/Cli.cpp" line="206"/>
         <source>unknown option %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="190"/>
+        <location filename="../src/cli/Cli.cpp" line="213"/>
         <source>no command given</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="192"/>
+        <location filename="../src/cli/Cli.cpp" line="215"/>
         <source>unknown command %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="198"/>
+        <location filename="../src/cli/Cli.cpp" line="221"/>
         <source>%1 does not take %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="211"/>
+        <location filename="../src/cli/Cli.cpp" line="236"/>
+        <source>--notify does not take %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/Cli.cpp" line="243"/>
+        <source>--wait goes with due --notify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/Cli.cpp" line="247"/>
         <source>ls takes one of --category, --deleted and --all</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="214"/>
+        <location filename="../src/cli/Cli.cpp" line="250"/>
         <source>export takes one of --html FILE and --text FILE</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="216"/>
+        <location filename="../src/cli/Cli.cpp" line="252"/>
         <source>show needs at least one INDEX</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="218"/>
+        <location filename="../src/cli/Cli.cpp" line="254"/>
         <source>find takes one KEYWORD</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="220"/>
+        <location filename="../src/cli/Cli.cpp" line="256"/>
         <source>the KEYWORD is empty</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="223"/>
+        <location filename="../src/cli/Cli.cpp" line="259"/>
         <source>unexpected argument %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="254"/>
+        <location filename="../src/cli/Cli.cpp" line="290"/>
         <source>This data file is guarded by a security question.
 %1
 The answer: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="273"/>
+        <location filename="../src/cli/Cli.cpp" line="309"/>
         <source>wrong password
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="276"/>
+        <location filename="../src/cli/Cli.cpp" line="312"/>
         <source>Password for %1: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="323"/>
+        <location filename="../src/cli/Cli.cpp" line="359"/>
         <source>wrong password for the data file %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="326"/>
+        <location filename="../src/cli/Cli.cpp" line="362"/>
         <source>the data file %1 is locked with a password; type it on a terminal or give it with --password-stdin</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="331"/>
+        <location filename="../src/cli/Cli.cpp" line="367"/>
         <source>no password was given for the data file %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="453"/>
+        <location filename="../src/cli/Cli.cpp" line="493"/>
         <source>the data file %1 is damaged: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="458"/>
+        <location filename="../src/cli/Cli.cpp" line="498"/>
         <source>cannot read the data file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="461"/>
+        <location filename="../src/cli/Cli.cpp" line="501"/>
         <source>there is no data file at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="479"/>
+        <location filename="../src/cli/Cli.cpp" line="529"/>
         <source>no item %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="579"/>
+        <location filename="../src/cli/Cli.cpp" line="629"/>
         <source>the data file %1 is guarded by a security question; answer it from a terminal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="585"/>
+        <location filename="../src/cli/Cli.cpp" line="635"/>
         <source>the security question was not answered</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="608"/>
+        <location filename="../src/cli/Cli.cpp" line="712"/>
         <source>no item %1 (the data file holds %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="633"/>
+        <location filename="../src/cli/Cli.cpp" line="737"/>
         <source>Try &apos;%1 --help&apos;.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="641"/>
+        <location filename="../src/cli/Cli.cpp" line="745"/>
         <source>
 Data file: %1%2
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="644"/>
+        <location filename="../src/cli/Cli.cpp" line="748"/>
         <source> (not there)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="663"/>
+        <location filename="../src/cli/Cli.cpp" line="767"/>
         <source>cannot write the output: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DesktopNotifier.cpp" line="31"/>
+        <source>no notification server on the session bus: cannot show the reminder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DesktopNotifier.cpp" line="33"/>
+        <source>the notification server did not take the reminder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DesktopNotifier.cpp" line="44"/>
+        <source>no D-Bus session bus: cannot show the reminder (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="27"/>
+        <source>cannot start Quillkeeper: it is neither beside quillkeeper-cli nor on PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="42"/>
+        <source>cannot start %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="64"/>
+        <source>Something may be due</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="66"/>
+        <source>The data file is locked with a password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="68"/>
+        <source>The data file is guarded by a security question.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="70"/>
+        <source>Open Quillkeeper to see what is due.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="91"/>
+        <source>Next Due is coming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="96"/>
+        <source>Open Quillkeeper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="106"/>
+        <source>cannot keep what was reminded in %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1000,6 +1241,24 @@ Data file: %1%2
     <message>
         <location filename="../src/app/DesktopShortcut.h" line="8"/>
         <source>Would you like to create a shortcut on Desktop?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <location filename="../src/app/DueText.cpp" line="10"/>
+        <source> (%1, overdue)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/DueText.cpp" line="11"/>
+        <source> (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/DueText.cpp" line="17"/>
+        <source>... and %1 more.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1109,12 +1368,12 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="50"/>
+        <location filename="../res/Menus.cpp" line="52"/>
         <source>Edit &amp;Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="51"/>
+        <location filename="../res/Menus.cpp" line="53"/>
         <source>&amp;Tools</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1154,113 +1413,131 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location filename="../res/Menus.cpp" line="44"/>
+        <source>&amp;Mark Done	Ctrl+M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location filename="../res/Menus.cpp" line="45"/>
+        <source>U&amp;ndo Done	Ctrl+Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="47"/>
         <source>Cop&amp;y Password	Ctrl+C</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="46"/>
+        <location filename="../res/Menus.cpp" line="48"/>
         <source>Copy First &amp;Value	Ctrl+B</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="48"/>
+        <location filename="../res/Menus.cpp" line="50"/>
         <source>Select A&amp;ll	Ctrl+A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="52"/>
+        <location filename="../res/Menus.cpp" line="54"/>
         <source>&amp;Find...	Ctrl+F</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="53"/>
+        <location filename="../res/Menus.cpp" line="55"/>
         <source>&amp;Text Me...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="54"/>
+        <location filename="../res/Menus.cpp" line="56"/>
         <source>&amp;Check coming Next Due...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="56"/>
+        <location filename="../res/Menus.cpp" line="58"/>
         <source>&amp;Options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="57"/>
+        <location filename="../res/Menus.cpp" line="59"/>
         <source>&amp;Text Me Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="58"/>
+        <location filename="../res/Menus.cpp" line="60"/>
         <source>&amp;Security Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="59"/>
+        <location filename="../res/Menus.cpp" line="61"/>
         <source>&amp;Password...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="61"/>
+        <location filename="../res/Menus.cpp" line="63"/>
         <source>&amp;Other Options...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="62"/>
+        <location filename="../res/Menus.cpp" line="64"/>
         <source>&amp;Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="63"/>
+        <location filename="../res/Menus.cpp" line="65"/>
         <source>Move to &amp;Center</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="64"/>
+        <location filename="../res/Menus.cpp" line="66"/>
         <source>Move to &amp;Right-Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="65"/>
+        <location filename="../res/Menus.cpp" line="67"/>
         <source>Move to Right-&amp;Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="66"/>
+        <location filename="../res/Menus.cpp" line="68"/>
         <source>Move to Left-&amp;Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="67"/>
+        <location filename="../res/Menus.cpp" line="69"/>
         <source>Move to &amp;Left-Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="69"/>
+        <location filename="../res/Menus.cpp" line="71"/>
         <source>Create &amp;Shortcut...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="70"/>
+        <location filename="../res/Menus.cpp" line="72"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="71"/>
+        <location filename="../res/Menus.cpp" line="73"/>
         <source>&amp;Contents	F1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="72"/>
+        <location filename="../res/Menus.cpp" line="74"/>
         <source>Online &amp;Help...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="73"/>
+        <location filename="../res/Menus.cpp" line="75"/>
         <source>&amp;About...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReminderState</name>
+    <message>
+        <location filename="../src/app/ReminderState.cpp" line="138"/>
+        <source>cannot make the folder %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
