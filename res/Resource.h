@@ -102,6 +102,8 @@ inline constexpr int IDC_STARTUP = 1031;
 inline constexpr int IDC_DATA_PATH = 1033;
 inline constexpr int IDC_LOCATION_PROGRAM = 1034;
 inline constexpr int IDC_LOCATION_CHOSEN = 1035;
+inline constexpr int IDC_REMINDER = 1100;      // reminders of due items outside the window
+inline constexpr int IDC_REMINDER_TIME = 1101; // their daily time
 
 // Find (dialog 109).
 inline constexpr int IDC_KEYWORD = 1035;

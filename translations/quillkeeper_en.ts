@@ -128,22 +128,22 @@
 <context>
     <name>CFindDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="210"/>
+        <location filename="../res/Dialogs.cpp" line="216"/>
         <source>Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="214"/>
+        <location filename="../res/Dialogs.cpp" line="220"/>
         <source>Keyword</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="215"/>
+        <location filename="../res/Dialogs.cpp" line="221"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="217"/>
+        <location filename="../res/Dialogs.cpp" line="223"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -209,17 +209,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="203"/>
+        <location filename="../res/Dialogs.cpp" line="204"/>
+        <source>&amp;Remind me of due items outside the window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="206"/>
+        <source>&amp;Daily at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="209"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="205"/>
+        <location filename="../res/Dialogs.cpp" line="211"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/OtherOptionsDlg.cpp" line="43"/>
+        <location filename="../src/ui/OtherOptionsDlg.cpp" line="45"/>
         <source>Please select the folder to save your data.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -227,22 +237,22 @@
 <context>
     <name>CPasswordDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="224"/>
+        <location filename="../res/Dialogs.cpp" line="230"/>
         <source>Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="228"/>
+        <location filename="../res/Dialogs.cpp" line="234"/>
         <source>&amp;Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="232"/>
+        <location filename="../res/Dialogs.cpp" line="238"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="234"/>
+        <location filename="../res/Dialogs.cpp" line="240"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -255,57 +265,57 @@
 <context>
     <name>CPasswordOptionDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="240"/>
-        <location filename="../res/Dialogs.cpp" line="268"/>
+        <location filename="../res/Dialogs.cpp" line="246"/>
+        <location filename="../res/Dialogs.cpp" line="274"/>
         <source>Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="244"/>
+        <location filename="../res/Dialogs.cpp" line="250"/>
         <source>The data file will be locked with this password from the next save on. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="250"/>
-        <location filename="../res/Dialogs.cpp" line="283"/>
+        <location filename="../res/Dialogs.cpp" line="256"/>
+        <location filename="../res/Dialogs.cpp" line="289"/>
         <source>&amp;New password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="254"/>
-        <location filename="../res/Dialogs.cpp" line="287"/>
+        <location filename="../res/Dialogs.cpp" line="260"/>
+        <location filename="../res/Dialogs.cpp" line="293"/>
         <source>Con&amp;firm the new password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="258"/>
+        <location filename="../res/Dialogs.cpp" line="264"/>
         <source>&amp;Show the password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="259"/>
-        <location filename="../res/Dialogs.cpp" line="292"/>
+        <location filename="../res/Dialogs.cpp" line="265"/>
+        <location filename="../res/Dialogs.cpp" line="298"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="261"/>
-        <location filename="../res/Dialogs.cpp" line="294"/>
+        <location filename="../res/Dialogs.cpp" line="267"/>
+        <location filename="../res/Dialogs.cpp" line="300"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="272"/>
+        <location filename="../res/Dialogs.cpp" line="278"/>
         <source>The data file will be locked with the new password from the next save on; leave it empty to save the file without a password. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="279"/>
+        <location filename="../res/Dialogs.cpp" line="285"/>
         <source>&amp;Current password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="291"/>
+        <location filename="../res/Dialogs.cpp" line="297"/>
         <source>&amp;Show the passwords</source>
         <translation type="unfinished"></translation>
     </message>
@@ -549,75 +559,59 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="23"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="24"/>
         <source>(Found Items)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="137"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="138"/>
         <source>Done: %1 dates moved on, %2 passed over, %3 cleared.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="142"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="143"/>
         <source>Rules not understood: %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="172"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="173"/>
         <source>The due dates are as they were before Done.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="200"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="201"/>
         <source>Next Due is coming:
 
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="215"/>
-        <source> (%1, overdue)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="215"/>
-        <source> (%1)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="222"/>
-        <source>... and %1 more.
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="226"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="223"/>
         <source>No next due is coming soon :)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="244"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="241"/>
         <source>No record found</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="303"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="300"/>
         <source>1 item uses &quot;%1&quot;. Leave it without a category?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="304"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="301"/>
         <source>%1 items use &quot;%2&quot;. Leave them without a category?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="316"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="313"/>
         <source>Move the 1 item of &quot;%1&quot; to &quot;%2&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="317"/>
+        <location filename="../src/ui/QuillkeeperDlgCommands.cpp" line="314"/>
         <source>Move the %1 items of &quot;%2&quot; to &quot;%3&quot;?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -719,23 +713,48 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="120"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="124"/>
         <source>The folder &quot;%1&quot; does not exist.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="123"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="127"/>
         <source>&quot;%1&quot; is not a folder.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="126"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="130"/>
         <source>Quillkeeper may not write in the folder &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="132"/>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="136"/>
         <source>The data location was not changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="229"/>
+        <source>Reminders of due items are off.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="232"/>
+        <source>Reminders of due items: daily at %1 and a minute after log-on (systemd user timer).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="237"/>
+        <source>Reminders of due items: at log-on only (autostart entry; no systemd user timer could be enabled).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="241"/>
+        <source>Reminders of due items could not be set up: quillkeeper-cli was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/QuillkeeperDlgOptions.cpp" line="245"/>
+        <source>Reminders of due items could not be set up: the autostart entry could not be written.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -957,7 +976,7 @@ Remove the copy?</source>
 <context>
     <name>Cli</name>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="44"/>
+        <location filename="../src/cli/Cli.cpp" line="45"/>
         <source>Usage: quillkeeper-cli [--file PATH] COMMAND [OPTIONS]
 Reads Quillkeeper&apos;s data file and never changes it.
 
@@ -970,6 +989,11 @@ Commands:
   find KEYWORD        the items that Find lists, as ls prints them
   due                 the items whose next due date is near; exit status 1 when
                       there are any
+  due --notify [--wait SECONDS]
+                      the same items in a desktop notification instead, each
+                      once a day; a click on it (within SECONDS, 600 unless
+                      given) starts Quillkeeper. A locked or guarded data file
+                      only says that something may be due
   export --html FILE | --text FILE
                       writes what File &gt; Export To writes
 
@@ -983,154 +1007,230 @@ Options:
   --help              this text, and which data file is read
   --version           the version
 
-Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.
+Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error,
+3 due --notify: no session bus or no notification server.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="144"/>
+        <location filename="../src/cli/Cli.cpp" line="153"/>
         <source>option %1 needs a value</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="184"/>
+        <location filename="../src/cli/Cli.cpp" line="191"/>
+        <source>--wait takes a number of seconds, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/Cli.cpp" line="206"/>
         <source>unknown option %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="191"/>
+        <location filename="../src/cli/Cli.cpp" line="213"/>
         <source>no command given</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="193"/>
+        <location filename="../src/cli/Cli.cpp" line="215"/>
         <source>unknown command %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="199"/>
+        <location filename="../src/cli/Cli.cpp" line="221"/>
         <source>%1 does not take %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="212"/>
+        <location filename="../src/cli/Cli.cpp" line="236"/>
+        <source>--notify does not take %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/Cli.cpp" line="243"/>
+        <source>--wait goes with due --notify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/Cli.cpp" line="247"/>
         <source>ls takes one of --category, --deleted and --all</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="215"/>
+        <location filename="../src/cli/Cli.cpp" line="250"/>
         <source>export takes one of --html FILE and --text FILE</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="217"/>
+        <location filename="../src/cli/Cli.cpp" line="252"/>
         <source>show needs at least one INDEX</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="219"/>
+        <location filename="../src/cli/Cli.cpp" line="254"/>
         <source>find takes one KEYWORD</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="221"/>
+        <location filename="../src/cli/Cli.cpp" line="256"/>
         <source>the KEYWORD is empty</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="224"/>
+        <location filename="../src/cli/Cli.cpp" line="259"/>
         <source>unexpected argument %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="255"/>
+        <location filename="../src/cli/Cli.cpp" line="290"/>
         <source>This data file is guarded by a security question.
 %1
 The answer: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="274"/>
+        <location filename="../src/cli/Cli.cpp" line="309"/>
         <source>wrong password
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="277"/>
+        <location filename="../src/cli/Cli.cpp" line="312"/>
         <source>Password for %1: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="324"/>
+        <location filename="../src/cli/Cli.cpp" line="359"/>
         <source>wrong password for the data file %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="327"/>
+        <location filename="../src/cli/Cli.cpp" line="362"/>
         <source>the data file %1 is locked with a password; type it on a terminal or give it with --password-stdin</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="332"/>
+        <location filename="../src/cli/Cli.cpp" line="367"/>
         <source>no password was given for the data file %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="460"/>
+        <location filename="../src/cli/Cli.cpp" line="493"/>
         <source>the data file %1 is damaged: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="465"/>
+        <location filename="../src/cli/Cli.cpp" line="498"/>
         <source>cannot read the data file %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="468"/>
+        <location filename="../src/cli/Cli.cpp" line="501"/>
         <source>there is no data file at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="486"/>
+        <location filename="../src/cli/Cli.cpp" line="529"/>
         <source>no item %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="586"/>
+        <location filename="../src/cli/Cli.cpp" line="629"/>
         <source>the data file %1 is guarded by a security question; answer it from a terminal</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="592"/>
+        <location filename="../src/cli/Cli.cpp" line="635"/>
         <source>the security question was not answered</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="615"/>
+        <location filename="../src/cli/Cli.cpp" line="712"/>
         <source>no item %1 (the data file holds %2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="640"/>
+        <location filename="../src/cli/Cli.cpp" line="737"/>
         <source>Try &apos;%1 --help&apos;.
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="648"/>
+        <location filename="../src/cli/Cli.cpp" line="745"/>
         <source>
 Data file: %1%2
 </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="651"/>
+        <location filename="../src/cli/Cli.cpp" line="748"/>
         <source> (not there)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/cli/Cli.cpp" line="670"/>
+        <location filename="../src/cli/Cli.cpp" line="767"/>
         <source>cannot write the output: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DesktopNotifier.cpp" line="31"/>
+        <source>no notification server on the session bus: cannot show the reminder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DesktopNotifier.cpp" line="33"/>
+        <source>the notification server did not take the reminder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DesktopNotifier.cpp" line="44"/>
+        <source>no D-Bus session bus: cannot show the reminder (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="27"/>
+        <source>cannot start Quillkeeper: it is neither beside quillkeeper-cli nor on PATH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="42"/>
+        <source>cannot start %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="64"/>
+        <source>Something may be due</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="66"/>
+        <source>The data file is locked with a password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="68"/>
+        <source>The data file is guarded by a security question.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="70"/>
+        <source>Open Quillkeeper to see what is due.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="91"/>
+        <source>Next Due is coming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="96"/>
+        <source>Open Quillkeeper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/cli/DueReminder.cpp" line="106"/>
+        <source>cannot keep what was reminded in %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1159,6 +1259,24 @@ Data file: %1%2
     <message>
         <location filename="../src/app/DesktopShortcut.h" line="8"/>
         <source>Would you like to create a shortcut on Desktop?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <location filename="../src/app/DueText.cpp" line="10"/>
+        <source> (%1, overdue)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/DueText.cpp" line="11"/>
+        <source> (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/DueText.cpp" line="17"/>
+        <source>... and %1 more.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1440,6 +1558,14 @@ Data file: %1%2
     <message>
         <location filename="../res/Menus.cpp" line="79"/>
         <source>&amp;About...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReminderState</name>
+    <message>
+        <location filename="../src/app/ReminderState.cpp" line="148"/>
+        <source>cannot make the folder %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QTime>
 
 // The host of our web server, where the Text Me relay script and the online help page live:
 // a host name, optionally followed by ":port". The built-in value is a reserved name that
@@ -27,6 +28,11 @@ inline constexpr char EntryDataLocationOption[] = "DataLocationOption";
 inline constexpr char EntryDataLocationPath[] = "DataLocationPath";
 inline constexpr char EntryStartup[] = "Startup";
 inline constexpr char EntryRelayHost[] = "RelayHost";
+// Desktop reminders of due items while the window is closed (0 or 1), and their daily time
+// ("HH:mm", 24-hour; DefaultReminderTime when missing or not a time).
+inline constexpr char EntryReminder[] = "Reminder";
+inline constexpr char EntryReminderTime[] = "ReminderTime";
+inline constexpr char DefaultReminderTime[] = "09:00";
 // The data file whose unsaved changes a log-out could not keep; told at the next start, then
 // cleared.
 inline constexpr char EntryUnsavedChangesLost[] = "UnsavedChangesLost";
@@ -65,6 +71,10 @@ public:
     bool WriteDataLocationPath(const QString& strPath);
     int GetStartup() const; // non-zero: start the program at log-on
     bool WriteStartup(int bStartup);
+    int GetReminder() const; // non-zero: remind of due items outside the window
+    bool WriteReminder(int bReminder);
+    QTime GetReminderTime() const; // whole minutes; DefaultReminderTime when not a time
+    bool WriteReminderTime(QTime time);
     QString GetRelayHost() const; // DefaultRelayHost when missing or empty
     bool WriteRelayHost(const QString& strHost);
 

@@ -6,6 +6,7 @@
 #include "PreviewPane.h"
 
 #include "app/AppSettings.h"
+#include "app/ReminderSchedule.h"
 #include "app/WindowPlacement.h"
 #include "render/Export.h"
 #include "store/ItemSort.h"
@@ -124,6 +125,8 @@ public:
     // Runs the Other Options dialog and applies it: true when the store was replaced by the
     // store of another data file, false when cancelled or the data file stayed the same.
     bool RunOtherOptions();
+    // Says in the status line how reminders of due items now run, if at all.
+    void ShowReminderRoute(ReminderRoute route, QTime time);
 
     // --- Text Me (QuillkeeperDlgTextMe.cpp) ---
     // Sends the first selected item on a worker; the window stays usable meanwhile, with the

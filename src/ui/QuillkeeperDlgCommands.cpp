@@ -7,6 +7,7 @@
 #include "FindDlg.h"
 #include "MessageBox.h"
 
+#include "app/DueText.h"
 #include "res/Resource.h"
 
 #include "store/Dates.h"
@@ -208,18 +209,14 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
         {
             // Each with its date, as the preview writes it, and whether it is past.
             if (nCount < kMaxListed)
-            {
-                const QString strDate = FormatDate(item.m_tNextDue, QStringLiteral("%Y-%b-%d"));
-                strText +=
-                    QStringLiteral("  - ") + item.m_strSummary +
-                    (item.m_tNextDue < tNow ? tr(" (%1, overdue)") : tr(" (%1)")).arg(strDate) +
-                    QLatin1Char('\n');
-            }
+                strText += QStringLiteral("  - ") +
+                           DueItemLine(item.m_strSummary, item.m_tNextDue, tNow) +
+                           QLatin1Char('\n');
             ++nCount;
         }
     }
     if (nCount > kMaxListed)
-        strText += tr("... and %1 more.\n").arg(nCount - kMaxListed);
+        strText += MoreDueLine(nCount - kMaxListed) + QLatin1Char('\n');
     if (nCount > 0)
         QkMessageBox(this, strText, MsgButtons::Ok, MsgIcon::Warning);
     else if (!bStartUp)
