@@ -401,32 +401,32 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="27"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="28"/>
         <source>Html file (*.htm);;All Files (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="28"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="29"/>
         <source>Completed! Would you like to open the HTML file now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="30"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="31"/>
         <source>Text file (*.txt);;All Files (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="31"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="32"/>
         <source>Completed! Would you like to open the Text file now?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="59"/>
+        <location filename="../src/ui/QuillkeeperDlgExport.cpp" line="73"/>
         <source>Save As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="551"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="553"/>
         <source>The changes that were not saved when Quillkeeper was last ended are kept in &quot;%1&quot;.
 
 To use them, close Quillkeeper and put that file in place of the data file.</source>
@@ -460,62 +460,62 @@ To use them, close Quillkeeper and put that file in place of the data file.</sou
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="391"/>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="411"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="393"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="413"/>
         <source>%1
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="428"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="430"/>
         <source>The changes made elsewhere were merged with yours. Review the merge, then save again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="435"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="437"/>
         <source>The data file &quot;%1&quot; was changed by another program, and it could not be taken in.
 
 The changes were not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="450"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="452"/>
         <source>Do you really want to revert all changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="489"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="491"/>
         <source>The items shown are kept, and are not saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="516"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="518"/>
         <source>The data file could not be read to its end. A copy of it as it was found is kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="521"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="523"/>
         <source>The data file could not be read to its end. A copy of it as it was found is already kept as &quot;%1&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="526"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="528"/>
         <source>The data file could not be read to its end, and its folder has too little free space for a copy of it (%1). Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="531"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="533"/>
         <source>The data file could not be read to its end, and no copy of it could be made beside it. Saving will replace it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="546"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="548"/>
         <source>The changes that were not saved when Quillkeeper was last ended could not be kept beside &quot;%1&quot; and are lost.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="557"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="559"/>
         <source>Changes that were not saved when Quillkeeper was ended are kept in these files:
 
 %1
@@ -524,7 +524,7 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlg.cpp" line="602"/>
+        <location filename="../src/ui/QuillkeeperDlg.cpp" line="604"/>
         <source>Quillkeeper: the unsaved changes could not be kept: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -632,12 +632,12 @@ To use them, close Quillkeeper and put one of these files in place of the data f
     </message>
     <message>
         <location filename="../res/Dialogs.cpp" line="32"/>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="165"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="175"/>
         <source>&amp;Delete</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="168"/>
+        <location filename="../src/ui/QuillkeeperDlgList.cpp" line="178"/>
         <source>Un&amp;delete</source>
         <translation type="unfinished"></translation>
     </message>
@@ -858,6 +858,24 @@ Remove the copy?</source>
     <message>
         <location filename="../src/ui/QuillkeeperDlgSync.cpp" line="468"/>
         <source>The copy &quot;%1&quot; could not be removed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CRepeatRuleBox</name>
+    <message>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="81"/>
+        <source>Not understood: dates will not move</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="89"/>
+        <source>Repeat rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/RepeatRuleBox.cpp" line="90"/>
+        <source>Common repeat rules (Alt+Down)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1363,17 +1381,17 @@ Data file: %1%2
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="39"/>
+        <location filename="../res/Menus.cpp" line="43"/>
         <source>&amp;Edit</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="52"/>
+        <location filename="../res/Menus.cpp" line="56"/>
         <source>Edit &amp;Category</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="53"/>
+        <location filename="../res/Menus.cpp" line="57"/>
         <source>&amp;Tools</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1389,146 +1407,156 @@ Data file: %1%2
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="38"/>
-        <source>E&amp;xit	Ctrl+Q</source>
+        <source>Selected items as Ht&amp;ml...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="40"/>
-        <source>&amp;Add	Ctrl+N</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="41"/>
-        <source>&amp;Edit	Ctrl+E</source>
+        <source>Selected items as Te&amp;xt...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="42"/>
-        <source>&amp;Delete	Del</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../res/Menus.cpp" line="43"/>
-        <source>D&amp;uplicate	Ctrl+D</source>
+        <source>E&amp;xit	Ctrl+Q</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="44"/>
-        <source>&amp;Mark Done	Ctrl+M</source>
+        <source>&amp;Add	Ctrl+N</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="45"/>
-        <source>U&amp;ndo Done	Ctrl+Z</source>
+        <source>&amp;Edit	Ctrl+E</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="46"/>
+        <source>&amp;Delete	Del</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="47"/>
-        <source>Cop&amp;y Password	Ctrl+C</source>
+        <source>D&amp;uplicate	Ctrl+D</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../res/Menus.cpp" line="48"/>
+        <source>&amp;Mark Done	Ctrl+M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="49"/>
+        <source>U&amp;ndo Done	Ctrl+Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="51"/>
+        <source>Cop&amp;y Password	Ctrl+C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Menus.cpp" line="52"/>
         <source>Copy First &amp;Value	Ctrl+B</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="50"/>
+        <location filename="../res/Menus.cpp" line="54"/>
         <source>Select A&amp;ll	Ctrl+A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="54"/>
+        <location filename="../res/Menus.cpp" line="58"/>
         <source>&amp;Find...	Ctrl+F</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="55"/>
+        <location filename="../res/Menus.cpp" line="59"/>
         <source>&amp;Text Me...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="56"/>
+        <location filename="../res/Menus.cpp" line="60"/>
         <source>&amp;Check coming Next Due...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="58"/>
+        <location filename="../res/Menus.cpp" line="62"/>
         <source>&amp;Options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="59"/>
+        <location filename="../res/Menus.cpp" line="63"/>
         <source>&amp;Text Me Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="60"/>
+        <location filename="../res/Menus.cpp" line="64"/>
         <source>&amp;Security Option...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="61"/>
+        <location filename="../res/Menus.cpp" line="65"/>
         <source>&amp;Password...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="63"/>
+        <location filename="../res/Menus.cpp" line="67"/>
         <source>&amp;Other Options...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="64"/>
+        <location filename="../res/Menus.cpp" line="68"/>
         <source>&amp;Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="65"/>
+        <location filename="../res/Menus.cpp" line="69"/>
         <source>Move to &amp;Center</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="66"/>
+        <location filename="../res/Menus.cpp" line="70"/>
         <source>Move to &amp;Right-Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="67"/>
+        <location filename="../res/Menus.cpp" line="71"/>
         <source>Move to Right-&amp;Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="68"/>
+        <location filename="../res/Menus.cpp" line="72"/>
         <source>Move to Left-&amp;Top</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="69"/>
+        <location filename="../res/Menus.cpp" line="73"/>
         <source>Move to &amp;Left-Bottom</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="71"/>
+        <location filename="../res/Menus.cpp" line="75"/>
         <source>Create &amp;Shortcut...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="72"/>
+        <location filename="../res/Menus.cpp" line="76"/>
         <source>&amp;Help</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="73"/>
+        <location filename="../res/Menus.cpp" line="77"/>
         <source>&amp;Contents	F1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="74"/>
+        <location filename="../res/Menus.cpp" line="78"/>
         <source>Online &amp;Help...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Menus.cpp" line="75"/>
+        <location filename="../res/Menus.cpp" line="79"/>
         <source>&amp;About...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1536,7 +1564,7 @@ Data file: %1%2
 <context>
     <name>ReminderState</name>
     <message>
-        <location filename="../src/app/ReminderState.cpp" line="138"/>
+        <location filename="../src/app/ReminderState.cpp" line="148"/>
         <source>cannot make the folder %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -237,6 +237,8 @@ void CQuillkeeperDlg::MapCommands()
     MapCommand(ID_EDIT_UNDO_DONE, [this] { OnUndoDone(); });
     MapCommand(ID_EXPORT_HTML, [this] { OnExportHtml(); });
     MapCommand(ID_EXPORT_TEXT, [this] { OnExportText(); });
+    MapCommand(ID_EXPORT_SELECTED_HTML, [this] { OnExportSelectedHtml(); });
+    MapCommand(ID_EXPORT_SELECTED_TEXT, [this] { OnExportSelectedText(); });
     MapCommand(ID_EDIT_CATEGORY, [this] { OnEditCategory(); });
     MapCommand(ID_TOOLS_FIND, [this] { OnFind(); });
     MapCommand(ID_TOOLS_CHECK_NEXT_DUE, [this] { OnCheckNextDue(); });

@@ -89,6 +89,8 @@ public:
     std::vector<int> GetSelectedRows() const;
     // The item of GetFirstSelectedRow(), or null.
     const ItemRecord* GetFirstSelectedItem() const;
+    // The store indexes of the selected rows' items, in list order.
+    std::vector<int> GetSelectedItems() const;
 
     // --- item commands and the next-due check (QuillkeeperDlgCommands.cpp) ---
     void OnAdd();
@@ -148,8 +150,12 @@ public:
     void ShowFoundView();
 
     // --- export (QuillkeeperDlgExport.cpp) ---
+    // Every item of the store, whatever the view shows.
     void OnExportHtml();
     void OnExportText();
+    // The selected items only, in list order, each written as the whole export writes it.
+    void OnExportSelectedHtml();
+    void OnExportSelectedText();
 
     // --- room, keys and the clipboard (QuillkeeperDlgLayout.cpp) ---
     // The status line: the items listed and all items, and whether changes are unsaved; the
@@ -279,7 +285,8 @@ private:
     // What a store asks for the password of its locked data file: the password box, after a
     // word that the last password was wrong.
     PasswordPrompt MakePasswordPrompt();
-    void ExportTo(ExportFormat format);
+    // bSelection: the selected items only (nothing happens when none is selected).
+    void ExportTo(ExportFormat format, bool bSelection);
     void MoveWindowTo(WindowMove move);
     void SortBy(SortKey key, qint32& bAscending);
     // The enabled button of this window whose mnemonic is the key, or null.

@@ -154,6 +154,16 @@ int CQuillkeeperDlg::GetFirstSelectedRow() const
     return nFirst;
 }
 
+std::vector<int> CQuillkeeperDlg::GetSelectedItems() const
+{
+    const std::vector<int> rows = GetSelectedRows();
+    std::vector<int> items;
+    items.reserve(rows.size());
+    for (int nRow : rows)
+        items.push_back(m_pListModel->GetRow(nRow).nItem);
+    return items;
+}
+
 const ItemRecord* CQuillkeeperDlg::GetFirstSelectedItem() const
 {
     const int nRow = GetFirstSelectedRow();
@@ -180,6 +190,8 @@ void CQuillkeeperDlg::UpdateSelectionControls()
     GetDlgItem(IDC_TEXT_ME)->setEnabled(bEnable && !IsSendingTextMe());
     m_menu.EnableItem(ID_TOOLS_TEXT_ME, bEnable && !IsSendingTextMe());
     m_menu.EnableItem(ID_FILE_PRINT_SELECTED, bEnable);
+    m_menu.EnableItem(ID_EXPORT_SELECTED_HTML, bEnable);
+    m_menu.EnableItem(ID_EXPORT_SELECTED_TEXT, bEnable);
 }
 
 void CQuillkeeperDlg::OnItemChangedList(const QItemSelection& selected,
