@@ -8,6 +8,7 @@
 #   share/icons/hicolor/scalable/apps/com.tarnwick.Quillkeeper.svg
 #   share/quillkeeper/manual/index.html                      the manual, which Help opens
 #   share/man/man1/quillkeeper-cli.1
+#   lib/systemd/user/quillkeeper-reminder.{service,timer}   the daily reminder of due items
 #
 # The desktop entry, the icon and the metainfo share one name, QK_APP_ID.
 include(GNUInstallDirs)
@@ -78,6 +79,34 @@ if(TARGET quillkeeper-cli)
   install(TARGETS quillkeeper-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   configure_file(${QK_LINUX_DIR}/quillkeeper-cli.1.in ${PROJECT_BINARY_DIR}/linux/quillkeeper-cli.1 @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/linux/quillkeeper-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  # The reminder's service runs the installed CLI by its full path, known only once the install
+  # runs (`cmake --install --prefix` chooses it then); the user manager looks for units of the
+  # prefix in lib/systemd/user.
+  set(QK_USER_UNIT_DIR lib/systemd/user)
+  set(qk_service_in ${QK_LINUX_DIR}/quillkeeper-reminder.service.in)
+  set(qk_service_out ${PROJECT_BINARY_DIR}/linux/install/quillkeeper-reminder.service)
+  install(CODE "
+    set(bin \"${CMAKE_INSTALL_BINDIR}\")
+    if(NOT IS_ABSOLUTE \"\${bin}\")
+      set(bin \"\${CMAKE_INSTALL_PREFIX}/\${bin}\")
+    endif()
+    # Quoted, with systemd's specifier sign doubled, whatever the prefix holds.
+    string(REPLACE \"%\" \"%%\" QK_CLI_EXEC \"\${bin}/quillkeeper-cli\")
+    set(QK_CLI_EXEC \"\\\"\${QK_CLI_EXEC}\\\"\")
+    configure_file(\"${qk_service_in}\" \"${qk_service_out}\" @ONLY)
+  ")
+  install(FILES ${qk_service_out} ${QK_LINUX_DIR}/quillkeeper-reminder.timer
+          DESTINATION ${QK_USER_UNIT_DIR})
+
+  # The same units for the build tree, running the built CLI: build/linux/build-units, for the
+  # tests with a real user manager.
+  set(QK_CLI_EXEC "\"$<TARGET_FILE:quillkeeper-cli>\"")
+  configure_file(${qk_service_in} ${PROJECT_BINARY_DIR}/linux/build-units/service.in @ONLY)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/linux/build-units/quillkeeper-reminder.service
+       INPUT ${PROJECT_BINARY_DIR}/linux/build-units/service.in)
+  configure_file(${QK_LINUX_DIR}/quillkeeper-reminder.timer
+                 ${PROJECT_BINARY_DIR}/linux/build-units/quillkeeper-reminder.timer COPYONLY)
 endif()
 
 # cpack -G DEB, in the build folder: quillkeeper_<version>_<arch>.deb, installing into /usr.

@@ -26,6 +26,7 @@ enum class ControlKind
     ComboList,  // drop-down list: pick only, no typing
     ListView,   // report view
     DatePicker, // date shown, calendar pop-up, keeps the time of day
+    TimePicker, // a time of day, hours and minutes (24-hour)
     Browser,    // HTML pane
     GroupBox,
 };

@@ -215,7 +215,7 @@ std::map<int, DialogTemplate> BuildTemplates()
 
     t[IDD_OTHER_OPTIONS] = {
         IDD_OTHER_OPTIONS, "COtherOptionsDlg", QT_TRANSLATE_NOOP("COtherOptionsDlg", "Other Options"),
-        216, 128, kDialogFont, 10, DialogFrame::Modal,
+        216, 158, kDialogFont, 10, DialogFrame::Modal,
         {
             {IDC_STATIC, ControlKind::GroupBox,
              QT_TRANSLATE_NOOP("COtherOptionsDlg", "Data Location"), 7, 7, 202, 70},
@@ -233,10 +233,16 @@ std::map<int, DialogTemplate> BuildTemplates()
             {IDC_STARTUP, ControlKind::CheckBox,
              QT_TRANSLATE_NOOP("COtherOptionsDlg", "Launch Quillkeeper when the computer starts."),
              7, 85, 202, 10},
-            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("COtherOptionsDlg", "OK"), 159, 105,
+            {IDC_REMINDER, ControlKind::CheckBox,
+             QT_TRANSLATE_NOOP("COtherOptionsDlg", "&Remind me of due items outside the window"),
+             7, 100, 202, 10},
+            {IDC_STATIC, ControlKind::Label, QT_TRANSLATE_NOOP("COtherOptionsDlg", "&Daily at"), 19,
+             116, 40, 8},
+            {IDC_REMINDER_TIME, ControlKind::TimePicker, "", 62, 114, 40, 14},
+            {IDOK, ControlKind::PushButton, QT_TRANSLATE_NOOP("COtherOptionsDlg", "OK"), 159, 135,
              50, 16, StyleDefault},
             {IDCANCEL, ControlKind::PushButton, QT_TRANSLATE_NOOP("COtherOptionsDlg", "Cancel"),
-             100, 105, 50, 16},
+             100, 135, 50, 16},
         }};
 
     t[IDD_FIND] = {

@@ -119,6 +119,8 @@ inline constexpr int IDC_STARTUP = 1031;
 inline constexpr int IDC_DATA_PATH = 1033;
 inline constexpr int IDC_LOCATION_PROGRAM = 1034;
 inline constexpr int IDC_LOCATION_CHOSEN = 1035;
+inline constexpr int IDC_REMINDER = 1100;      // reminders of due items outside the window
+inline constexpr int IDC_REMINDER_TIME = 1101; // their daily time
 
 // Find (dialog 109).
 inline constexpr int IDC_KEYWORD = 1035;
@@ -138,6 +140,8 @@ inline constexpr int ID_FILE_REVERT = 32816;
 inline constexpr int ID_FILE_PRINT_SELECTED = 32803;
 inline constexpr int ID_EXPORT_HTML = 32807;
 inline constexpr int ID_EXPORT_TEXT = 32806;
+inline constexpr int ID_EXPORT_SELECTED_HTML = 32830; // the selected items only
+inline constexpr int ID_EXPORT_SELECTED_TEXT = 32831;
 inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_EDIT_ADD = 32777;
 inline constexpr int ID_EDIT_EDIT = 32778;

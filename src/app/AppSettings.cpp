@@ -118,6 +118,31 @@ bool AppSettings::WriteStartup(int bStartup)
     return WriteProfileInt(Latin(SectionSetting), Latin(EntryStartup), bStartup);
 }
 
+int AppSettings::GetReminder() const
+{
+    return GetProfileInt(Latin(SectionSetting), Latin(EntryReminder), 0);
+}
+
+bool AppSettings::WriteReminder(int bReminder)
+{
+    return WriteProfileInt(Latin(SectionSetting), Latin(EntryReminder), bReminder);
+}
+
+QTime AppSettings::GetReminderTime() const
+{
+    const QTime time = QTime::fromString(
+        GetProfileString(Latin(SectionSetting), Latin(EntryReminderTime), QString()).trimmed(),
+        QStringLiteral("HH:mm"));
+    return time.isValid() ? time
+                          : QTime::fromString(Latin(DefaultReminderTime), QStringLiteral("HH:mm"));
+}
+
+bool AppSettings::WriteReminderTime(QTime time)
+{
+    return WriteProfileString(Latin(SectionSetting), Latin(EntryReminderTime),
+                              time.toString(QStringLiteral("HH:mm")));
+}
+
 QString AppSettings::GetRelayHost() const
 {
     // No host is an empty name; an empty value would only break the relay and the help link.

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QTime>
 
 // The host of our web server, where the Text Me relay script and the online help page live:
 // a host name, optionally followed by ":port". The built-in value is a reserved name that
@@ -40,6 +41,11 @@ inline constexpr char EntrySmtpUser[] = "SmtpUser";
 // certificate's public key ("sha256//<base64>"), good for that server alone.
 inline constexpr char EntrySmtpPinnedServer[] = "SmtpPinnedServer";
 inline constexpr char EntrySmtpPinnedKey[] = "SmtpPinnedKey";
+// Desktop reminders of due items while the window is closed (0 or 1), and their daily time
+// ("HH:mm", 24-hour; DefaultReminderTime when missing or not a time).
+inline constexpr char EntryReminder[] = "Reminder";
+inline constexpr char EntryReminderTime[] = "ReminderTime";
+inline constexpr char DefaultReminderTime[] = "09:00";
 // The data file whose unsaved changes a log-out could not keep; told at the next start, then
 // cleared.
 inline constexpr char EntryUnsavedChangesLost[] = "UnsavedChangesLost";
@@ -78,6 +84,10 @@ public:
     bool WriteDataLocationPath(const QString& strPath);
     int GetStartup() const; // non-zero: start the program at log-on
     bool WriteStartup(int bStartup);
+    int GetReminder() const; // non-zero: remind of due items outside the window
+    bool WriteReminder(int bReminder);
+    QTime GetReminderTime() const; // whole minutes; DefaultReminderTime when not a time
+    bool WriteReminderTime(QTime time);
     QString GetRelayHost() const; // DefaultRelayHost when missing or empty
     bool WriteRelayHost(const QString& strHost);
     int GetSendThrough() const; // 0 the relay (the default), 1 the user's own mail server

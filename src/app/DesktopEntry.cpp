@@ -78,16 +78,20 @@ QByteArray FormatDesktopEntry(const DesktopEntry& entry)
     return text.toUtf8();
 }
 
-bool WriteDesktopEntry(const QString& strFilePath, const DesktopEntry& entry,
-                       QFileDevice::Permissions permissions)
+bool WriteConfigFile(const QString& strFilePath, const QByteArray& bytes)
 {
     if (!QDir().mkpath(QFileInfo(strFilePath).absolutePath()))
         return false;
     QSaveFile file(strFilePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = FormatDesktopEntry(entry);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool WriteDesktopEntry(const QString& strFilePath, const DesktopEntry& entry,
+                       QFileDevice::Permissions permissions)
+{
+    if (!WriteConfigFile(strFilePath, FormatDesktopEntry(entry)))
         return false;
     return QFile::setPermissions(strFilePath, permissions);
 }

@@ -24,8 +24,10 @@ QString QuoteExecArgument(const QString& strArgument);
 QString EscapeEntryValue(const QString& strValue);
 // The whole text of the file, UTF-8.
 QByteArray FormatDesktopEntry(const DesktopEntry& entry);
-// Writes the file in one step (a temporary file renamed over an existing one), creating its
-// folder, and gives it the permissions asked for. False when it could not be written.
+// Writes a small file of the user's configuration in one step (a temporary file renamed over
+// an existing one), creating its folder. False when it could not be written.
+bool WriteConfigFile(const QString& strFilePath, const QByteArray& bytes);
+// Writes the entry as WriteConfigFile does and gives it the permissions asked for.
 bool WriteDesktopEntry(const QString& strFilePath, const DesktopEntry& entry,
                        QFileDevice::Permissions permissions);
 

@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "DueReminder.h"
 #include "QkVersion.h"
 #include "TerminalInput.h"
 #include "app/AppInfo.h"
@@ -54,6 +55,11 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
            "  find KEYWORD        the items that Find lists, as ls prints them\n"
            "  due                 the items whose next due date is near; exit status 1 when\n"
            "                      there are any\n"
+           "  due --notify [--wait SECONDS]\n"
+           "                      the same items in a desktop notification instead, each\n"
+           "                      once a day; a click on it (within SECONDS, 600 unless\n"
+           "                      given) starts Quillkeeper. A locked or guarded data file\n"
+           "                      only says that something may be due\n"
            "  export --html FILE | --text FILE\n"
            "                      writes what File > Export To writes\n"
            "\n"
@@ -67,7 +73,8 @@ constexpr char kUsage[] = QT_TRANSLATE_NOOP(
            "  --help              this text, and which data file is read\n"
            "  --version           the version\n"
            "\n"
-           "Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error.\n");
+           "Exit status: 0 done (due: nothing due), 1 due: something is due, 2 an error,\n"
+           "3 due --notify: no session bus or no notification server.\n");
 
 // What went wrong, for standard error.
 class CFailure
@@ -116,6 +123,8 @@ struct CommandLine
     bool bPasswordStdin = false;
     bool bHelp = false;
     bool bVersion = false;
+    bool bNotify = false;
+    std::optional<int> waitSeconds; // due --notify: how long a click is waited for
     QString strCommand;
     QStringList operands; // what follows the command that is no option
     // ls
@@ -170,6 +179,19 @@ CommandLine ParseCommandLine(const QStringList& args)
             cl.bHelp = true;
         else if (arg == QLatin1String("--version"))
             cl.bVersion = true;
+        else if (arg == QLatin1String("--notify"))
+            cl.bNotify = true;
+        else if (isOption("--wait"))
+        {
+            const QString strValue = takeValue(QStringLiteral("--wait"));
+            bool ok = false;
+            const int n = strValue.toInt(&ok);
+            if (!ok || n < 0)
+                throw CUsageError(
+                    QCoreApplication::translate("Cli", "--wait takes a number of seconds, not %1")
+                        .arg(strValue));
+            cl.waitSeconds = n;
+        }
         else if (isOption("--category"))
             cl.category = takeValue(QStringLiteral("--category"));
         else if (arg == QLatin1String("--deleted"))
@@ -206,6 +228,19 @@ CommandLine ParseCommandLine(const QStringList& args)
     refuse(c != u"export" && cl.exportText.has_value(), "--text");
     refuse(c == u"export" && cl.bJson, "--json");
     refuse(c == u"export" && cl.bReveal, "--reveal");
+    refuse(c != u"due" && cl.bNotify, "--notify");
+    // The reminder runs unattended: it shows no field and never asks for a password.
+    auto refuseWithNotify = [&](bool bGiven, const char* pszOption)
+    {
+        if (cl.bNotify && bGiven)
+            throw CUsageError(QCoreApplication::translate("Cli", "--notify does not take %1")
+                                  .arg(QLatin1String(pszOption)));
+    };
+    refuseWithNotify(cl.bJson, "--json");
+    refuseWithNotify(cl.bReveal, "--reveal");
+    refuseWithNotify(cl.bPasswordStdin, "--password-stdin");
+    if (!cl.bNotify && cl.waitSeconds.has_value())
+        throw CUsageError(QCoreApplication::translate("Cli", "--wait goes with due --notify"));
 
     if (c == u"ls" && (cl.category.has_value() + cl.bDeleted + cl.bAll) > 1)
         throw CUsageError(
@@ -437,15 +472,13 @@ void PrintSelection(const ItemStore& store, const Selection& sel, const CommandL
 
 // Reads the whole data file in one pass over one open file (Load, or a scan): a save of the
 // window program renames a new file into place and cannot change what this open reads.
-template <typename Read>
-void ReadStore(ItemStore& store, bool bPasswordStdin, Read read)
+// passwordFailure says why, when a password was asked for and not given.
+template <typename Read, typename Why>
+void ReadOrFail(ItemStore& store, Read read, Why passwordFailure)
 {
     const QString& strPath = store.GetFilePath();
     // Read-only: the password of a locked file is dropped once it is open.
     store.SetReadOnly();
-    auto passwords = std::make_shared<CPasswordSource>(bPasswordStdin);
-    store.SetPasswordPrompt([passwords](const QString& strFile, bool bWrongBefore)
-                            { return passwords->Ask(strFile, bWrongBefore); });
     try
     {
         if (read())
@@ -453,7 +486,7 @@ void ReadStore(ItemStore& store, bool bPasswordStdin, Read read)
     }
     catch (const PasswordNotGiven&)
     {
-        throw CFailure(passwords->Failure(strPath));
+        throw CFailure(passwordFailure());
     }
     catch (const StoreReadError& e)
     {
@@ -466,6 +499,16 @@ void ReadStore(ItemStore& store, bool bPasswordStdin, Read read)
                            .arg(e.GetPath(), e.GetReason()));
     }
     throw CFailure(QCoreApplication::translate("Cli", "there is no data file at %1").arg(strPath));
+}
+
+// ReadOrFail with the password of a locked file from standard input or the terminal.
+template <typename Read>
+void ReadStore(ItemStore& store, bool bPasswordStdin, Read read)
+{
+    auto passwords = std::make_shared<CPasswordSource>(bPasswordStdin);
+    store.SetPasswordPrompt([passwords](const QString& strFile, bool bWrongBefore)
+                            { return passwords->Ask(strFile, bWrongBefore); });
+    ReadOrFail(store, read, [&] { return passwords->Failure(store.GetFilePath()); });
 }
 
 // Reads the data file once, item by item, keeping what the command prints: no item is kept
@@ -592,9 +635,63 @@ void CheckSecurityQuestion(const ItemStore& store)
             QCoreApplication::translate("Cli", "the security question was not answered"));
 }
 
-int RunCommand(const CommandLine& cl, std::FILE* out)
+// due --notify: the items the next-due message of the window lists (whatever their
+// category), read without keeping any item. Nothing is printed: item texts stay out of the
+// service manager's journal.
+int RunReminder(ItemStore& store, const CommandLine& cl, std::FILE* err)
+{
+    DueReminderInput input;
+    input.strDataFile = QFileInfo(store.GetFilePath()).absoluteFilePath();
+    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    // A locked file is never opened: the prompt gives up at once, before anything is read.
+    store.SetPasswordPrompt([](const QString&, bool) -> std::optional<secret::CGuardedBytes>
+                            { return std::nullopt; });
+    ReadOrFail(
+        store,
+        [&]
+        {
+            try
+            {
+                return store.ScanItems(
+                    [&](int, const ItemRecord& item)
+                    {
+                        if (ItemStore::IsReminderDue(item, tThreshold))
+                            input.items.push_back({OneLine(item.m_strSummary), item.m_tNextDue});
+                    });
+            }
+            catch (const PasswordNotGiven&)
+            {
+                input.closed = DueReminderInput::Closed::Locked;
+                return true;
+            }
+        },
+        [] { return QString(); });
+    if (input.closed == DueReminderInput::Closed::No && store.m_bSecurityEnabled != 0)
+    {
+        input.closed = DueReminderInput::Closed::Guarded;
+        input.items.clear();
+    }
+
+    // The bus needs an application object and its event loop, for the answer to a click.
+    static int s_nArgc = 1;
+    static char s_szName[] = "quillkeeper-cli";
+    static char* s_argv[] = {s_szName, nullptr};
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(s_nArgc, s_argv);
+    constexpr int kDefaultWaitSeconds = 600;
+    const DueReminderResult result =
+        RunDueReminder(input, cl.waitSeconds.value_or(kDefaultWaitSeconds));
+    if (!result.strMessage.isEmpty())
+        Print(err, QStringLiteral("%1: %2\n").arg(QLatin1String(kCliName), result.strMessage));
+    return result.nStatus;
+}
+
+int RunCommand(const CommandLine& cl, std::FILE* out, std::FILE* err)
 {
     ItemStore store(cl.strFile.isEmpty() ? DefaultDataFile() : cl.strFile);
+    if (cl.bNotify)
+        return RunReminder(store, cl, err);
 
     if (cl.strCommand == u"export")
     {
@@ -660,7 +757,7 @@ int RunCli(const QStringList& args, std::FILE* out, std::FILE* err)
     int nStatus;
     try
     {
-        nStatus = RunCommand(cl, out);
+        nStatus = RunCommand(cl, out, err);
     }
     catch (const CFailure& e)
     {

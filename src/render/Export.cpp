@@ -20,9 +20,12 @@ bool IsSameFile(const QString& strA, const QString& strB)
            ::stat(QFile::encodeName(strB).constData(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
-} // namespace
 
-ExportResult ExportStore(const ItemStore& store, const QString& strPath, ExportFormat format)
+// Creates the file and writes the page head (HTML), the items forEachItem hands to its write
+// function, and the page tail.
+template <class ForEachItem>
+ExportResult WriteExport(const ItemStore& store, const QString& strPath, ExportFormat format,
+                         ForEachItem forEachItem)
 {
     ExportResult result;
     CFileOutput file;
@@ -38,14 +41,12 @@ ExportResult ExportStore(const ItemStore& store, const QString& strPath, ExportF
         if (format == ExportFormat::Html)
         {
             file.Write(HtmlPageHead);
-            for (const ItemRecord& item : store.m_items)
-                WriteItemHtml(file, item, false);
+            forEachItem([&file](const ItemRecord& item) { WriteItemHtml(file, item, false); });
             file.Write(HtmlPageTail);
         }
         else
         {
-            for (const ItemRecord& item : store.m_items)
-                WriteItemText(file, item);
+            forEachItem([&file](const ItemRecord& item) { WriteItemText(file, item); });
         }
         file.Close();
     }
@@ -55,4 +56,26 @@ ExportResult ExportStore(const ItemStore& store, const QString& strPath, ExportF
         result.m_strMessage = e.GetMessage();
     }
     return result;
+}
+} // namespace
+
+ExportResult ExportStore(const ItemStore& store, const QString& strPath, ExportFormat format)
+{
+    return WriteExport(store, strPath, format,
+                       [&store](const auto& write)
+                       {
+                           for (const ItemRecord& item : store.m_items)
+                               write(item);
+                       });
+}
+
+ExportResult ExportItems(const ItemStore& store, const std::vector<int>& items,
+                         const QString& strPath, ExportFormat format)
+{
+    return WriteExport(store, strPath, format,
+                       [&store, &items](const auto& write)
+                       {
+                           for (int nItem : items)
+                               write(store.GetItem(nItem));
+                       });
 }

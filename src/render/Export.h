@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class ItemStore;
 
 enum class ExportFormat
@@ -33,3 +35,8 @@ struct ExportResult
 // or truncated at the path with mode 0600. The store is not changed. A path that reaches the
 // store's own data file (itself or through a link) cannot be created.
 ExportResult ExportStore(const ItemStore& store, const QString& strPath, ExportFormat format);
+
+// Writes the items at these store indexes, in this order, as ExportStore writes each of them
+// (an HTML file between the same page head and tail), under the same rules.
+ExportResult ExportItems(const ItemStore& store, const std::vector<int>& items,
+                         const QString& strPath, ExportFormat format);

@@ -10,6 +10,7 @@ enum class SortKey
 {
     Category, // the item's category name
     Summary,
+    NextDue, // the item's next due date; items without one come last either way
 };
 
 // Orders two sort keys: unit by unit after folding only A-Z to a-z, units compared as unsigned

@@ -186,12 +186,16 @@ NextDue NextDueAfterDone(const RepeatRule& rule, Timestamp tDue, Timestamp tNow)
     return next;
 }
 
+bool IsRepeatLabel(const QString& strLabel)
+{
+    return strLabel.trimmed().compare(QLatin1String("Repeat"), Qt::CaseInsensitive) == 0;
+}
+
 const QString* RepeatValueOf(const ItemRecord& item)
 {
     for (const LabeledField& field : item.m_fields)
     {
-        if (field.m_strLabel.trimmed().compare(QLatin1String("Repeat"), Qt::CaseInsensitive) == 0 &&
-            !field.m_strValue.trimmed().isEmpty())
+        if (IsRepeatLabel(field.m_strLabel) && !field.m_strValue.trimmed().isEmpty())
             return &field.m_strValue;
     }
     return nullptr;

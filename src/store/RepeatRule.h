@@ -65,8 +65,12 @@ struct NextDue
 // that day plus one step. Past the rule's "until" date, none.
 NextDue NextDueAfterDone(const RepeatRule& rule, Timestamp tDue, Timestamp tNow);
 
-// The value of an item's line labelled "Repeat" (in any case, spaces around it aside), or null
-// when it has none or that value is blank.
+// Whether a line with this label holds the item's repeat rule: "Repeat" in any case, spaces
+// around it aside.
+bool IsRepeatLabel(const QString& strLabel);
+
+// The value of an item's line labelled "Repeat" (IsRepeatLabel), or null when it has none or
+// that value is blank.
 const QString* RepeatValueOf(const ItemRecord& item);
 
 // Where Done puts an item's due date: the rule's next date (counted from today when the item

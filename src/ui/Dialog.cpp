@@ -24,6 +24,7 @@
 #include <QStyleOptionComboBox>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimeEdit>
 #include <QTreeView>
 
 #include <algorithm>
@@ -40,22 +41,30 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
 }
 
-// A date picker that Tab leaves at once, like every other control of a dialog. Qt's date edit
-// would walk its day, month and year first, so the next keys would land in the wrong box; the
-// arrow keys still move between the parts. Alt+Down and F4 open the calendar, as they open a
-// drop-down list.
-class CDatePicker : public QDateTimeEdit
+// A date or time box that Tab leaves at once, like every other control of a dialog. Qt's
+// date and time edits would walk their parts (day, month, year; hours, minutes) first, so the
+// next keys would land in the wrong box; the arrow keys still move between the parts.
+template <class Edit>
+class CWholeTabStop : public Edit
 {
 public:
-    using QDateTimeEdit::QDateTimeEdit;
+    using Edit::Edit;
 
 protected:
-    // Skipping the date edit's own override is the point here.
+    // Skipping the edit's own override is the point here.
     bool focusNextPrevChild(bool bNext) override
     {
         return QWidget::focusNextPrevChild(bNext); // NOLINT(bugprone-parent-virtual-call)
     }
+};
 
+// A date picker; Alt+Down and F4 open the calendar, as they open a drop-down list.
+class CDatePicker : public CWholeTabStop<QDateTimeEdit>
+{
+public:
+    using CWholeTabStop<QDateTimeEdit>::CWholeTabStop;
+
+protected:
     void keyPressEvent(QKeyEvent* pEvent) override
     {
         const Qt::KeyboardModifiers mods = pEvent->modifiers() & ~Qt::KeypadModifier;
@@ -252,6 +261,13 @@ void CDialog::BuildControls()
             dt->setTimeSpec(Qt::UTC); // holds local wall-clock fields; we convert ourselves
             dt->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
             w = dt;
+            break;
+        }
+        case ControlKind::TimePicker:
+        {
+            auto* te = new CWholeTabStop<QTimeEdit>(m_pBody);
+            te->setDisplayFormat(QStringLiteral("HH:mm"));
+            w = te;
             break;
         }
         case ControlKind::Browser:
@@ -597,6 +613,17 @@ void DDX_CBIndex(CDataExchange& dx, int nId, qint32& value)
         value = cb->currentIndex();
     else
         cb->setCurrentIndex(value);
+}
+
+void DDX_Time(CDataExchange& dx, int nId, QTime& value)
+{
+    auto* te = qobject_cast<QTimeEdit*>(RequireItem(dx, nId));
+    if (!te)
+        throw std::logic_error("DDX_Time on a control that is not a time box");
+    if (dx.m_bSaveAndValidate)
+        value = te->time();
+    else
+        te->setTime(value);
 }
 
 void DDX_ControlWidget(CDataExchange& dx, int nId, QWidget*& pControl)

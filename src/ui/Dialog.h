@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QString>
+#include <QTime>
 
 #include <functional>
 #include <map>
@@ -56,6 +57,8 @@ void DDX_Check(CDataExchange& dx, int nId, qint32& value);
 void DDX_Radio(CDataExchange& dx, int nId, qint32& value);
 // The index of the selected entry of a drop-down list, -1 for none.
 void DDX_CBIndex(CDataExchange& dx, int nId, qint32& value);
+// A time box's hours and minutes.
+void DDX_Time(CDataExchange& dx, int nId, QTime& value);
 void DDX_ControlWidget(CDataExchange& dx, int nId, QWidget*& pControl);
 template <class T>
 void DDX_Control(CDataExchange& dx, int nId, T*& pControl)

@@ -1,9 +1,11 @@
 #include "EditItemDlg.h"
+#include "RepeatRuleBox.h"
 #include "SecretLabel.h"
 
 #include "res/Resource.h"
 
 #include "store/Dates.h"
+#include "store/RepeatRule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,6 +175,13 @@ bool CEditItemDlg::OnInitDialog()
     for (QComboBox* pLabel : m_cbLabels)
         connect(pLabel, &QComboBox::currentTextChanged, this, [this] { UpdateMasks(); });
     UpdateMasks();
+    for (int j = 0; j < kFieldCount; ++j)
+    {
+        m_pRuleBoxes[j] = new CRepeatRuleBox(Item<QLineEdit>(kValueIds[j]));
+        connect(m_cbLabels[j], &QComboBox::currentTextChanged, this,
+                [this, j] { UpdateRuleBox(j); });
+        UpdateRuleBox(j);
+    }
 
     // Enter in the description starts a new line; Ctrl+Enter presses OK.
     GetDlgItem(IDC_DESCRIPTION)->installEventFilter(this);
@@ -230,6 +239,11 @@ void CEditItemDlg::UpdateMasks()
         const bool bMask = !bShow && IsSecretLabel(m_cbLabels[j]->currentText());
         Item<QLineEdit>(kValueIds[j])->setEchoMode(bMask ? QLineEdit::Password : QLineEdit::Normal);
     }
+}
+
+void CEditItemDlg::UpdateRuleBox(int j)
+{
+    m_pRuleBoxes[j]->SetRepeat(IsRepeatLabel(m_cbLabels[j]->currentText()));
 }
 
 bool CEditItemDlg::eventFilter(QObject* pWatched, QEvent* pEvent)

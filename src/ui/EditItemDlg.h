@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <vector>
 
+class CRepeatRuleBox;
 class QComboBox;
 class QDateTimeEdit;
 
@@ -48,6 +49,8 @@ public:
     QString m_strValues[kFieldCount];
     QDateTimeEdit* m_dtCreated = nullptr;
     QString m_strDescription;
+    // What value box j adds while its label is "Repeat": the list of rules and the mark.
+    CRepeatRuleBox* m_pRuleBoxes[kFieldCount] = {};
 
 protected:
     bool OnInitDialog() override;
@@ -58,6 +61,8 @@ private:
     void OnNextDueCheck();
     // Masks each value whose label names a secret, unless the user asked to see them.
     void UpdateMasks();
+    // Value j offers the rules, and marks a value that is none, while its label is "Repeat".
+    void UpdateRuleBox(int j);
 
     ItemRecord m_shown; // what OK would give back before the user did anything
 };

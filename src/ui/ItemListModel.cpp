@@ -1,7 +1,10 @@
 #include "ItemListModel.h"
 
 #include "AbandonAtExit.h"
+#include "store/Dates.h"
 #include "store/ItemStore.h"
+
+#include <QPalette>
 
 #include <algorithm>
 
@@ -41,20 +44,26 @@ void CItemListModel::AbandonRows()
     endResetModel();
 }
 
-void CItemListModel::UpdateRow(int nRow, const QString& strCategory, const QString& strSummary,
-                               int nImage)
+void CItemListModel::UpdateRow(int nRow, Row row)
 {
-    Row& r = m_rows.at(static_cast<size_t>(nRow));
-    r.strCategory = strCategory;
-    r.strSummary = strSummary;
-    r.nImage = nImage;
-    emit dataChanged(index(nRow, 0), index(nRow, 1));
+    m_rows.at(static_cast<size_t>(nRow)) = std::move(row);
+    emit dataChanged(index(nRow, 0), index(nRow, ColumnCount - 1));
 }
 
-void CItemListModel::SetRowImage(int nRow, int nImage)
+void CItemListModel::SetOverdueColor(const QColor& color)
 {
-    m_rows.at(static_cast<size_t>(nRow)).nImage = nImage;
-    emit dataChanged(index(nRow, 0), index(nRow, 0), {Qt::DecorationRole});
+    if (color == m_overdueColor)
+        return;
+    m_overdueColor = color;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(GetRowCount() - 1, ColumnCount - 1),
+                         {Qt::ForegroundRole});
+}
+
+QColor OverdueColorFor(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightnessF() < 0.5 ? QColor(255, 128, 128)
+                                                            : QColor(190, 0, 0);
 }
 
 int CItemListModel::rowCount(const QModelIndex& parent) const
@@ -64,7 +73,7 @@ int CItemListModel::rowCount(const QModelIndex& parent) const
 
 int CItemListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 2;
+    return parent.isValid() ? 0 : ColumnCount;
 }
 
 QVariant CItemListModel::data(const QModelIndex& index, int nRole) const
@@ -75,10 +84,30 @@ QVariant CItemListModel::data(const QModelIndex& index, int nRole) const
     switch (nRole)
     {
     case Qt::DisplayRole:
-        return index.column() == 0 ? r.strCategory : r.strSummary;
+        switch (index.column())
+        {
+        case ColumnCategory:
+            return r.strCategory;
+        case ColumnSummary:
+            return r.strSummary;
+        default:
+            // Made when shown: a list of 100,000 rows shows a few dozen dates.
+            return r.bHasNextDue ? FormatDate(r.tNextDue, QStringLiteral("%Y-%b-%d")) : QString();
+        }
     case Qt::DecorationRole:
         if (index.column() == 0 && r.nImage >= 0 && static_cast<size_t>(r.nImage) < m_images.size())
             return m_images[static_cast<size_t>(r.nImage)];
+        return {};
+    case Qt::ForegroundRole:
+        if (r.bOverdue && m_overdueColor.isValid())
+            return m_overdueColor;
+        return {};
+    case Qt::ToolTipRole:
+        // The colour and the star said in words as well.
+        if (index.column() == ColumnNextDue && r.bOverdue)
+            return tr("Overdue");
+        if (index.column() == ColumnNextDue && r.nImage == kImageDueSoon)
+            return tr("Due soon");
         return {};
     default:
         return {};
@@ -89,5 +118,13 @@ QVariant CItemListModel::headerData(int nSection, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || nRole != Qt::DisplayRole)
         return {};
-    return nSection == 0 ? tr("Category") : tr("Summary");
+    switch (nSection)
+    {
+    case ColumnCategory:
+        return tr("Category");
+    case ColumnSummary:
+        return tr("Summary");
+    default:
+        return tr("Next Due");
+    }
 }

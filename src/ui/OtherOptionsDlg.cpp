@@ -35,6 +35,8 @@ void COtherOptionsDlg::DoDataExchange(CDataExchange& dx)
     DDX_Radio(dx, IDC_LOCATION_PROGRAM, m_nDataLocation);
     DDX_Text(dx, IDC_DATA_PATH, m_strDataPath);
     DDX_Check(dx, IDC_STARTUP, m_bStartup);
+    DDX_Check(dx, IDC_REMINDER, m_bReminder);
+    DDX_Time(dx, IDC_REMINDER_TIME, m_timeReminder);
 }
 
 void COtherOptionsDlg::OnBrowse()

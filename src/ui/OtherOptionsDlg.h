@@ -3,6 +3,7 @@
 #include "Dialog.h"
 
 #include <QString>
+#include <QTime>
 
 // The folder picker: a title above the folders; the chosen folder's path after IDOK.
 class CFolderSelectDlg
@@ -23,8 +24,9 @@ public:
     QString m_strTitle;
 };
 
-// Where the data file lives (beside the program, or in a chosen folder) and whether the
-// program starts at log-on. The folder box is read-only: "..." picks the folder.
+// Where the data file lives (beside the program, or in a chosen folder), whether the program
+// starts at log-on, and whether due items are reminded of while the window is closed, daily at
+// which time. The folder box is read-only: "..." picks the folder.
 class COtherOptionsDlg : public CDialog
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     qint32 m_nDataLocation = 0; // the checked radio button, -1 for neither
     QString m_strDataPath;
     qint32 m_bStartup = 0;
+    qint32 m_bReminder = 0;
+    QTime m_timeReminder;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -237,6 +237,8 @@ void CQuillkeeperDlg::MapCommands()
     MapCommand(ID_EDIT_UNDO_DONE, [this] { OnUndoDone(); });
     MapCommand(ID_EXPORT_HTML, [this] { OnExportHtml(); });
     MapCommand(ID_EXPORT_TEXT, [this] { OnExportText(); });
+    MapCommand(ID_EXPORT_SELECTED_HTML, [this] { OnExportSelectedHtml(); });
+    MapCommand(ID_EXPORT_SELECTED_TEXT, [this] { OnExportSelectedText(); });
     MapCommand(ID_EDIT_CATEGORY, [this] { OnEditCategory(); });
     MapCommand(ID_TOOLS_FIND, [this] { OnFind(); });
     MapCommand(ID_TOOLS_CHECK_NEXT_DUE, [this] { OnCheckNextDue(); });
@@ -300,11 +302,16 @@ bool CQuillkeeperDlg::OnInitDialog()
     m_listItems->setModel(m_pListModel);
     m_listItems->setIconSize(QSize(12, 16));
     m_listItems->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const int nClientWidth = m_listItems->width() - 2 * m_listItems->frameWidth();
-    const int nScrollBar =
-        m_listItems->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listItems);
-    m_listItems->setColumnWidth(0, 150);
-    m_listItems->setColumnWidth(1, static_cast<quint16>(nClientWidth - nScrollBar - 150));
+    m_pListModel->SetOverdueColor(OverdueColorFor(m_listItems->palette()));
+    // The summary takes what the category and the next due date leave; the date column holds a
+    // date with room to spare.
+    m_listItems->header()->setStretchLastSection(false);
+    m_listItems->header()->setSectionResizeMode(CItemListModel::ColumnSummary,
+                                                QHeaderView::Stretch);
+    m_listItems->setColumnWidth(CItemListModel::ColumnCategory, 150);
+    m_listItems->setColumnWidth(
+        CItemListModel::ColumnNextDue,
+        m_listItems->fontMetrics().horizontalAdvance(QStringLiteral("0000-May-00")) + 24);
     // What these handlers throw is reported here: it cannot go on into Qt's loop.
     connect(m_listItems->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected)

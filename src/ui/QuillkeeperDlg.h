@@ -6,6 +6,7 @@
 #include "PreviewPane.h"
 
 #include "app/AppSettings.h"
+#include "app/ReminderSchedule.h"
 #include "app/WindowPlacement.h"
 #include "render/Export.h"
 #include "store/ItemSort.h"
@@ -90,6 +91,8 @@ public:
     std::vector<int> GetSelectedRows() const;
     // The item of GetFirstSelectedRow(), or null.
     const ItemRecord* GetFirstSelectedItem() const;
+    // The store indexes of the selected rows' items, in list order.
+    std::vector<int> GetSelectedItems() const;
 
     // --- item commands and the next-due check (QuillkeeperDlgCommands.cpp) ---
     void OnAdd();
@@ -109,10 +112,12 @@ public:
     void OnEditCategory();
 
     // --- sorting (QuillkeeperDlgList.cpp) ---
-    // A click on column 0 sorts by category, on column 1 by summary; then the view is rebuilt.
+    // A click on column 0 sorts by category, on column 1 by summary, on column 2 by next due
+    // date; then the view is rebuilt.
     void OnHeaderItemClick(int nColumn);
     void SortByCategory();
     void SortBySummary();
+    void SortByNextDue();
 
     // --- the security question and Other Options (QuillkeeperDlgOptions.cpp) ---
     void OnSecurityOption();
@@ -122,6 +127,8 @@ public:
     // Runs the Other Options dialog and applies it: true when the store was replaced by the
     // store of another data file, false when cancelled or the data file stayed the same.
     bool RunOtherOptions();
+    // Says in the status line how reminders of due items now run, if at all.
+    void ShowReminderRoute(ReminderRoute route, QTime time);
 
     // --- Text Me (QuillkeeperDlgTextMe.cpp) ---
     // Sends the first selected item on a worker, through the relay or the user's own mail
@@ -146,8 +153,12 @@ public:
     void ShowFoundView();
 
     // --- export (QuillkeeperDlgExport.cpp) ---
+    // Every item of the store, whatever the view shows.
     void OnExportHtml();
     void OnExportText();
+    // The selected items only, in list order, each written as the whole export writes it.
+    void OnExportSelectedHtml();
+    void OnExportSelectedText();
 
     // --- room, keys and the clipboard (QuillkeeperDlgLayout.cpp) ---
     // The status line: the items listed and all items, and whether changes are unsaved; the
@@ -242,7 +253,15 @@ private:
     void OnDblClkList();
     // After Add and Duplicate: row c alone selected and focused, or no row when there is none.
     void SelectOnlyRow(int nRow);
-    CItemListModel::Row MakeRow(int nItem, Timestamp tThreshold) const;
+    // The times a row's image and overdue mark are judged by: now, and the due-soon threshold
+    // (worked out once for all the rows made together).
+    struct RowClock
+    {
+        Timestamp tNow;
+        Timestamp tThreshold;
+    };
+    static RowClock CurrentRowClock();
+    CItemListModel::Row MakeRow(int nItem, const RowClock& clock) const;
     // Tells the user that the data file could not be read to its end, after keeping a copy of
     // it beside it so that nothing overwrites it unseen.
     void ReportDamagedFile(const StoreReadError& error, QWidget* pParent);
@@ -269,7 +288,8 @@ private:
     // What a store asks for the password of its locked data file: the password box, after a
     // word that the last password was wrong.
     PasswordPrompt MakePasswordPrompt();
-    void ExportTo(ExportFormat format);
+    // bSelection: the selected items only (nothing happens when none is selected).
+    void ExportTo(ExportFormat format, bool bSelection);
     void MoveWindowTo(WindowMove move);
     void SortBy(SortKey key, qint32& bAscending);
     // The enabled button of this window whose mnemonic is the key, or null.
@@ -278,6 +298,7 @@ private:
     QIcon m_hIcon;
     qint32 m_bCategoryAscending = 0;
     qint32 m_bSummaryAscending = 0;
+    qint32 m_bNextDueAscending = 0;
     AppSettings m_settings;
     std::unique_ptr<ItemStore> m_pStore;
     // Every change of the store's items holds m_preview.ChangeItems(): its page writer reads

@@ -7,6 +7,7 @@
 #include "FindDlg.h"
 #include "MessageBox.h"
 
+#include "app/DueText.h"
 #include "res/Resource.h"
 
 #include "store/Dates.h"
@@ -58,8 +59,7 @@ void CQuillkeeperDlg::OnEdit()
     EditItems()->ReplaceItem(i, item);
     MarkModified();
     // The row stays where it is, also when the item no longer belongs to the view.
-    m_pListModel->UpdateRow(r, item.m_strCategory, item.m_strSummary,
-                            ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
+    m_pListModel->UpdateRow(r, MakeRow(i, CurrentRowClock()));
     UpdatePreview();
 }
 
@@ -71,8 +71,8 @@ void CQuillkeeperDlg::OnDelete()
     const int i = m_pListModel->GetRow(r).nItem;
     ItemRecord item = m_pStore->GetItem(i);
     item.m_bDeleted = item.m_bDeleted == 0 ? 1 : 0;
-    m_pListModel->SetRowImage(r, ListImageOf(*m_pStore, item, DueSoonThreshold(CurrentTime())));
     EditItems()->ReplaceItem(i, item);
+    m_pListModel->UpdateRow(r, MakeRow(i, CurrentRowClock()));
     UpdateSelectionControls();
     UpdatePreview();
     MarkModified();
@@ -178,13 +178,12 @@ void CQuillkeeperDlg::UpdateRowImages(const std::vector<DoneUndo>& items)
     std::vector<bool> changed(static_cast<size_t>(m_pStore->GetItemCount()), false);
     for (const DoneUndo& done : items)
         changed.at(static_cast<size_t>(done.nItem)) = true;
-    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    const RowClock clock = CurrentRowClock();
     for (int r = 0; r < m_pListModel->GetRowCount(); ++r)
     {
         const int nItem = m_pListModel->GetRow(r).nItem;
         if (changed[static_cast<size_t>(nItem)])
-            m_pListModel->SetRowImage(r,
-                                      ListImageOf(*m_pStore, m_pStore->GetItem(nItem), tThreshold));
+            m_pListModel->UpdateRow(r, MakeRow(nItem, clock));
     }
 }
 
@@ -210,18 +209,14 @@ void CQuillkeeperDlg::CheckNextDue(bool bStartUp)
         {
             // Each with its date, as the preview writes it, and whether it is past.
             if (nCount < kMaxListed)
-            {
-                const QString strDate = FormatDate(item.m_tNextDue, QStringLiteral("%Y-%b-%d"));
-                strText +=
-                    QStringLiteral("  - ") + item.m_strSummary +
-                    (item.m_tNextDue < tNow ? tr(" (%1, overdue)") : tr(" (%1)")).arg(strDate) +
-                    QLatin1Char('\n');
-            }
+                strText += QStringLiteral("  - ") +
+                           DueItemLine(item.m_strSummary, item.m_tNextDue, tNow) +
+                           QLatin1Char('\n');
             ++nCount;
         }
     }
     if (nCount > kMaxListed)
-        strText += tr("... and %1 more.\n").arg(nCount - kMaxListed);
+        strText += MoreDueLine(nCount - kMaxListed) + QLatin1Char('\n');
     if (nCount > 0)
         QkMessageBox(this, strText, MsgButtons::Ok, MsgIcon::Warning);
     else if (!bStartUp)
@@ -257,12 +252,12 @@ void CQuillkeeperDlg::ShowFoundView()
     }
     // Selecting from here is no selection change: the list is built below, in one go.
     m_cbCategory->setCurrentIndex(nEntry);
-    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    const RowClock clock = CurrentRowClock();
     std::vector<CItemListModel::Row> rows;
     for (int i = 0; i < m_pStore->GetItemCount(); ++i)
     {
         if (m_pStore->GetItem(i).m_bFound != 0)
-            rows.push_back(MakeRow(i, tThreshold));
+            rows.push_back(MakeRow(i, clock));
     }
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);

@@ -1,4 +1,5 @@
-// The File menu's export commands: the whole store to an HTML or a text file.
+// The File menu's export commands: the whole store, or the selected items, to an HTML or a
+// text file.
 #include "QuillkeeperDlg.h"
 
 #include "MessageBox.h"
@@ -43,16 +44,29 @@ QString InitialExportPath()
 
 void CQuillkeeperDlg::OnExportHtml()
 {
-    ExportTo(ExportFormat::Html);
+    ExportTo(ExportFormat::Html, false);
 }
 
 void CQuillkeeperDlg::OnExportText()
 {
-    ExportTo(ExportFormat::Text);
+    ExportTo(ExportFormat::Text, false);
 }
 
-void CQuillkeeperDlg::ExportTo(ExportFormat format)
+void CQuillkeeperDlg::OnExportSelectedHtml()
 {
+    ExportTo(ExportFormat::Html, true);
+}
+
+void CQuillkeeperDlg::OnExportSelectedText()
+{
+    ExportTo(ExportFormat::Text, true);
+}
+
+void CQuillkeeperDlg::ExportTo(ExportFormat format, bool bSelection)
+{
+    // The commands are grayed without a selection; a file of no items is never asked for.
+    if (bSelection && GetFirstSelectedRow() < 0)
+        return;
     const ExportKind& kind = format == ExportFormat::Html ? kHtml : kText;
     FileDialogRequest request;
     request.pParent = this;
@@ -64,7 +78,10 @@ void CQuillkeeperDlg::ExportTo(ExportFormat format)
     if (strPath.isEmpty())
         return;
 
-    const ExportResult result = ExportStore(*m_pStore, strPath, format);
+    // The selected rows as they are once the file is chosen.
+    const ExportResult result = bSelection
+                                    ? ExportItems(*m_pStore, GetSelectedItems(), strPath, format)
+                                    : ExportStore(*m_pStore, strPath, format);
     if (!result.Succeeded())
     {
         // Cannot create, or a write error after creating: the reason, and no completion question.

@@ -127,7 +127,6 @@ void CQuillkeeperDlg::RestoreLayout()
     const int nColumn = m_settings.GetProfileInt(section, Latin(EntryCategoryColumn), 0);
     if (nColumn > 0)
         m_listItems->setColumnWidth(0, nColumn);
-    m_listItems->header()->setStretchLastSection(true);
     if (m_settings.GetProfileInt(section, Latin(EntryMaximized), 0) != 0)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

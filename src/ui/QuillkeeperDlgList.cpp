@@ -54,19 +54,34 @@ void CQuillkeeperDlg::FillCategoryCombo()
     m_cbCategory->setCurrentIndex(0);
 }
 
-CItemListModel::Row CQuillkeeperDlg::MakeRow(int nItem, Timestamp tThreshold) const
+CQuillkeeperDlg::RowClock CQuillkeeperDlg::CurrentRowClock()
+{
+    const Timestamp tNow = CurrentTime();
+    return {tNow, DueSoonThreshold(tNow)};
+}
+
+CItemListModel::Row CQuillkeeperDlg::MakeRow(int nItem, const RowClock& clock) const
 {
     const ItemRecord& item = m_pStore->GetItem(nItem);
-    return {nItem, ListImageOf(*m_pStore, item, tThreshold), item.m_strCategory, item.m_strSummary};
+    const bool bHasNextDue = item.m_bHasNextDue != 0;
+    // Overdue as the next-due message says it: a date already past, of an item not deleted.
+    const bool bOverdue = bHasNextDue && item.m_bDeleted == 0 && item.m_tNextDue < clock.tNow;
+    return {nItem,
+            ListImageOf(*m_pStore, item, clock.tThreshold),
+            item.m_strCategory,
+            item.m_strSummary,
+            bHasNextDue,
+            bOverdue,
+            item.m_tNextDue};
 }
 
 void CQuillkeeperDlg::FillItemList()
 {
-    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    const RowClock clock = CurrentRowClock();
     std::vector<CItemListModel::Row> rows;
     rows.reserve(static_cast<size_t>(m_pStore->GetItemCount()));
     for (int i = 0; i < m_pStore->GetItemCount(); ++i)
-        rows.push_back(MakeRow(i, tThreshold));
+        rows.push_back(MakeRow(i, clock));
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);
     UpdateStatusLine();
@@ -76,7 +91,7 @@ void CQuillkeeperDlg::RefreshItemList()
 {
     const int n = CategoryEntries(*m_pStore);
     const int s = m_cbCategory->currentIndex();
-    const Timestamp tThreshold = DueSoonThreshold(CurrentTime());
+    const RowClock clock = CurrentRowClock();
     std::vector<CItemListModel::Row> rows;
     if (s <= 0)
         rows.reserve(static_cast<size_t>(m_pStore->GetItemCount()));
@@ -95,7 +110,7 @@ void CQuillkeeperDlg::RefreshItemList()
         else
             bInView = item.m_bFound != 0;
         if (bInView)
-            rows.push_back(MakeRow(i, tThreshold));
+            rows.push_back(MakeRow(i, clock));
     }
     m_pListModel->SetRows(std::move(rows));
     SelectOnlyRow(0);
@@ -139,6 +154,16 @@ int CQuillkeeperDlg::GetFirstSelectedRow() const
     return nFirst;
 }
 
+std::vector<int> CQuillkeeperDlg::GetSelectedItems() const
+{
+    const std::vector<int> rows = GetSelectedRows();
+    std::vector<int> items;
+    items.reserve(rows.size());
+    for (int nRow : rows)
+        items.push_back(m_pListModel->GetRow(nRow).nItem);
+    return items;
+}
+
 const ItemRecord* CQuillkeeperDlg::GetFirstSelectedItem() const
 {
     const int nRow = GetFirstSelectedRow();
@@ -165,6 +190,8 @@ void CQuillkeeperDlg::UpdateSelectionControls()
     GetDlgItem(IDC_TEXT_ME)->setEnabled(bEnable && !IsSendingTextMe());
     m_menu.EnableItem(ID_TOOLS_TEXT_ME, bEnable && !IsSendingTextMe());
     m_menu.EnableItem(ID_FILE_PRINT_SELECTED, bEnable);
+    m_menu.EnableItem(ID_EXPORT_SELECTED_HTML, bEnable);
+    m_menu.EnableItem(ID_EXPORT_SELECTED_TEXT, bEnable);
 }
 
 void CQuillkeeperDlg::OnItemChangedList(const QItemSelection& selected,
@@ -188,10 +215,12 @@ void CQuillkeeperDlg::OnDblClkList()
 
 void CQuillkeeperDlg::OnHeaderItemClick(int nColumn)
 {
-    if (nColumn == 0)
+    if (nColumn == CItemListModel::ColumnCategory)
         SortByCategory();
-    else if (nColumn == 1)
+    else if (nColumn == CItemListModel::ColumnSummary)
         SortBySummary();
+    else if (nColumn == CItemListModel::ColumnNextDue)
+        SortByNextDue();
     RefreshItemList();
 }
 
@@ -203,6 +232,11 @@ void CQuillkeeperDlg::SortByCategory()
 void CQuillkeeperDlg::SortBySummary()
 {
     SortBy(SortKey::Summary, m_bSummaryAscending);
+}
+
+void CQuillkeeperDlg::SortByNextDue()
+{
+    SortBy(SortKey::NextDue, m_bNextDueAscending);
 }
 
 void CQuillkeeperDlg::SortBy(SortKey key, qint32& bAscending)

@@ -11,12 +11,14 @@
 
 #include "app/DataLocation.h"
 #include "app/LogOnEntry.h"
+#include "app/ReminderSchedule.h"
 #include "app/SecurityQuestion.h"
 #include "store/AgeFormat.h"
 #include "store/ItemStore.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 
 namespace
 {
@@ -105,6 +107,8 @@ bool CQuillkeeperDlg::RunOtherOptions()
     dlg.m_nDataLocation = m_settings.GetDataLocationOption();
     dlg.m_strDataPath = m_settings.GetDataLocationPath();
     dlg.m_bStartup = m_settings.GetStartup();
+    dlg.m_bReminder = m_settings.GetReminder() != 0 ? 1 : 0;
+    dlg.m_timeReminder = m_settings.GetReminderTime();
     if (dlg.DoModal() != IDOK)
         return false;
 
@@ -143,6 +147,9 @@ bool CQuillkeeperDlg::RunOtherOptions()
     {
         StoreOtherOptions(m_settings, dlg.m_nDataLocation, dlg.m_strDataPath, dlg.m_bStartup);
         m_settings.WriteDataLocationOption(nOption); // the option in effect
+        if (const auto route =
+                StoreReminderOptions(m_settings, dlg.m_bReminder, dlg.m_timeReminder))
+            ShowReminderRoute(*route, dlg.m_timeReminder);
     };
     // No page of the current store is left in its folder once the settings are taken.
     auto leavePage = [this]
@@ -211,6 +218,35 @@ bool CQuillkeeperDlg::RunOtherOptions()
     DataFolder = strNewFolder;
     MarkSaved();
     return true;
+}
+
+void CQuillkeeperDlg::ShowReminderRoute(ReminderRoute route, QTime time)
+{
+    QString strMessage;
+    switch (route)
+    {
+    case ReminderRoute::Off:
+        strMessage = tr("Reminders of due items are off.");
+        break;
+    case ReminderRoute::Timer:
+        strMessage = tr("Reminders of due items: daily at %1 and a minute after log-on "
+                        "(systemd user timer).")
+                         .arg(time.toString(QStringLiteral("HH:mm")));
+        break;
+    case ReminderRoute::LogOnEntry:
+        strMessage = tr("Reminders of due items: at log-on only (autostart entry; no systemd "
+                        "user timer could be enabled).");
+        break;
+    case ReminderRoute::NoProgram:
+        strMessage = tr("Reminders of due items could not be set up: quillkeeper-cli was not "
+                        "found.");
+        break;
+    case ReminderRoute::NotWritten:
+        strMessage = tr("Reminders of due items could not be set up: the autostart entry "
+                        "could not be written.");
+        break;
+    }
+    m_pStatusBar->showMessage(strMessage);
 }
 
 void CQuillkeeperDlg::OnOtherOptions()

@@ -33,8 +33,5 @@ QString CQuillkeeperDlg::GetRuntimePreviewPath()
 
 void CQuillkeeperDlg::UpdatePreview()
 {
-    std::vector<int> items;
-    for (int nRow : GetSelectedRows())
-        items.push_back(m_pListModel->GetRow(nRow).nItem);
-    m_preview.Show(std::move(items), GetPreviewPath());
+    m_preview.Show(GetSelectedItems(), GetPreviewPath());
 }

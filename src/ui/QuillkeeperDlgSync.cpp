@@ -124,6 +124,9 @@ void CQuillkeeperDlg::changeEvent(QEvent* pEvent)
     CDialog::changeEvent(pEvent);
     if (pEvent->type() == QEvent::ActivationChange && isActiveWindow() && m_pWatcher)
         m_checkTimer.start(0);
+    // A theme switched to dark (or back) while the program runs.
+    if (pEvent->type() == QEvent::PaletteChange && m_pListModel && m_listItems)
+        m_pListModel->SetOverdueColor(OverdueColorFor(m_listItems->palette()));
 }
 
 void CQuillkeeperDlg::CheckDataFile()

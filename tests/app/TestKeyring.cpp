@@ -17,22 +17,6 @@ namespace
 {
 using namespace std::chrono_literals;
 
-// A bus that starts no service on demand: nothing but what the test starts answers on it.
-constexpr char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 struct CState
 {
     QTemporaryDir dir;
@@ -82,15 +66,11 @@ bool CTestKeyring::StartBus()
         return true;
     if (!s.dir.isValid())
         return false;
-    const QString strConfig = s.dir.filePath(QStringLiteral("bus.conf"));
-    QFile config(strConfig);
-    if (!config.open(QIODevice::WriteOnly) ||
-        config.write(QString::fromLatin1(kBusConfig).arg(s.dir.path()).toUtf8()) < 0)
-        return false;
-    config.close();
     if (!s.bus.Start(QStringLiteral("/usr/bin/dbus-daemon"),
-                     {QStringLiteral("--config-file=") + strConfig, QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")}))
+                     // A bus that starts no service on demand: nothing but what the test starts
+                     // answers on it.
+                     {QStringLiteral("--config-file=" QK_SESSION_BUS_CONFIG),
+                      QStringLiteral("--nofork"), QStringLiteral("--print-address=1")}))
     {
         std::fprintf(stderr, "could not start dbus-daemon (Debian: dbus-daemon)\n");
         return false;

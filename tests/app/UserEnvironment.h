@@ -15,35 +15,26 @@
 #include <memory>
 #include <optional>
 
-// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR and TMPDIR at folders of a
-// fresh temporary folder (the desktop is HOME/Desktop), and stands the program at
-// <root>/bin/Quillkeeper. Everything is put back when the object goes.
-class UserEnvironment
+// Sets environment variables for the life of the object (unsets those given no value), then
+// puts back what was there.
+class CScopedEnv
 {
 public:
-    UserEnvironment()
+    CScopedEnv(std::initializer_list<std::pair<const char*, std::optional<QString>>> values)
     {
-        for (const char* name :
-             {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+        for (const auto& [name, value] : values)
+        {
             m_saved[name] = qEnvironmentVariableIsSet(name)
                                 ? std::optional<QByteArray>(qgetenv(name))
                                 : std::nullopt;
-        EXPECT_TRUE(m_dir.isValid());
-        for (const char* sub : {"home/Desktop", "config", "data", "run", "tmp", "bin"})
-            QDir().mkpath(Path(QString::fromLatin1(sub)));
-        QFile::setPermissions(Path(QStringLiteral("run")), QFileDevice::ReadOwner |
-                                                               QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner);
-        Set("HOME", Path(QStringLiteral("home")));
-        Set("XDG_CONFIG_HOME", Path(QStringLiteral("config")));
-        Set("XDG_DATA_HOME", Path(QStringLiteral("data")));
-        Set("XDG_RUNTIME_DIR", Path(QStringLiteral("run")));
-        Set("TMPDIR", Path(QStringLiteral("tmp")));
-        m_program = std::make_unique<CScopedProgramPath>(Path(QStringLiteral("bin/Quillkeeper")));
+            if (value)
+                qputenv(name, QFile::encodeName(*value));
+            else
+                qunsetenv(name);
+        }
     }
-    ~UserEnvironment()
+    ~CScopedEnv()
     {
-        m_program.reset();
         for (const auto& [name, value] : m_saved)
         {
             if (value)
@@ -52,6 +43,35 @@ public:
                 qunsetenv(name);
         }
     }
+    CScopedEnv(const CScopedEnv&) = delete;
+    CScopedEnv& operator=(const CScopedEnv&) = delete;
+
+private:
+    std::map<const char*, std::optional<QByteArray>> m_saved;
+};
+
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR and TMPDIR at folders of a
+// fresh temporary folder (the desktop is HOME/Desktop), and stands the program at
+// <root>/bin/Quillkeeper. Everything is put back when the object goes.
+class UserEnvironment
+{
+public:
+    UserEnvironment()
+        : m_env({{"HOME", MakeFolder("home")},
+                 {"XDG_CONFIG_HOME", MakeFolder("config")},
+                 {"XDG_DATA_HOME", MakeFolder("data")},
+                 {"XDG_RUNTIME_DIR", MakeFolder("run")},
+                 {"TMPDIR", MakeFolder("tmp")}})
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        MakeFolder("home/Desktop");
+        MakeFolder("bin");
+        QFile::setPermissions(Path(QStringLiteral("run")), QFileDevice::ReadOwner |
+                                                               QFileDevice::WriteOwner |
+                                                               QFileDevice::ExeOwner);
+        m_program = std::make_unique<CScopedProgramPath>(Path(QStringLiteral("bin/Quillkeeper")));
+    }
+    ~UserEnvironment() { m_program.reset(); }
     UserEnvironment(const UserEnvironment&) = delete;
     UserEnvironment& operator=(const UserEnvironment&) = delete;
 
@@ -68,8 +88,15 @@ public:
     }
 
 private:
+    QString MakeFolder(const char* sub) const
+    {
+        const QString strPath = Path(QString::fromLatin1(sub));
+        QDir().mkpath(strPath);
+        return strPath;
+    }
+
     QTemporaryDir m_dir;
-    std::map<const char*, std::optional<QByteArray>> m_saved;
+    CScopedEnv m_env;
     std::unique_ptr<CScopedProgramPath> m_program;
 };
 

@@ -1,4 +1,5 @@
 // quillkeeper-cli as a process: its commands, exit statuses and messages over a small data file.
+#include "CliRun.h"
 #include "render/Export.h"
 #include "render/PageOutput.h"
 #include "render/TextRender.h"
@@ -30,13 +31,6 @@
 
 namespace
 {
-struct CliRun
-{
-    int nStatus = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 QByteArray ReadAll(const QString& strPath)
 {
     QFile file(strPath);
@@ -100,12 +94,7 @@ protected:
         process.start();
         process.write(input);
         process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(30000));
-        CliRun run;
-        run.nStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput();
-        run.err = process.readAllStandardError();
-        return run;
+        return FinishCli(process);
     }
     CliRun CliOnData(QStringList args) const
     {

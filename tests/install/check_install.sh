@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # check_install.sh CMAKE BUILD-FOLDER APP-ID "ICON-SIZES" PROGRAM...
 # Runs `cmake --install` into a fresh folder, then checks the programs, the desktop entry,
-# the icon (scalable and every size), the manual, the AppStream metainfo and the manual page
-# that were installed.
+# the icon (scalable and every size), the manual, the AppStream metainfo, the manual page and
+# the reminder's systemd user units that were installed.
 set -euo pipefail
 
 cmake=$1 build=$2 id=$3 sizes=$4
@@ -94,6 +94,30 @@ for program in "${programs[@]}"; do
     fail "share/man/man1/quillkeeper-cli.1 missing"
   fi
   "$prefix/bin/quillkeeper-cli" --version >/dev/null || fail "installed quillkeeper-cli --version failed"
+done
+
+# The reminder's user units: where the user manager looks for a prefix's units, valid for
+# systemd (every warning counts), the service running the installed CLI by its full path.
+for program in "${programs[@]}"; do
+  [ "$program" = quillkeeper-cli ] || continue
+  units=$prefix/lib/systemd/user
+  service=$units/quillkeeper-reminder.service timer=$units/quillkeeper-reminder.timer
+  if [ -f "$service" ] && [ -f "$timer" ]; then
+    grep -qx "ExecStart=\"$prefix/bin/quillkeeper-cli\" due --notify" "$service" \
+      || fail "quillkeeper-reminder.service: ExecStart is not the installed quillkeeper-cli"
+    grep -qx 'Type=oneshot' "$service" || fail "quillkeeper-reminder.service is not Type=oneshot"
+    for line in 'OnCalendar=\*-\*-\* 09:00:00' 'OnStartupSec=1min' 'Persistent=true'; do
+      grep -qx "$line" "$timer" || fail "quillkeeper-reminder.timer lacks $line"
+    done
+    # A user manager's paths need a runtime folder; the man pages are not the prefix's.
+    runtime=$prefix/runtime
+    mkdir -m 700 "$runtime"
+    out=$(cd "$units" && XDG_RUNTIME_DIR=$runtime systemd-analyze --user verify --man=no \
+      quillkeeper-reminder.timer quillkeeper-reminder.service 2>&1) && [ -z "$out" ] \
+      || fail "systemd-analyze verify: $out"
+  else
+    fail "lib/systemd/user/quillkeeper-reminder.service or .timer missing"
+  fi
 done
 
 [ "$failed" -eq 0 ] && echo "install tree in order: ${programs[*]}"

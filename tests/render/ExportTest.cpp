@@ -1,6 +1,8 @@
 // Export files: their bytes, their mode, and the two kinds of failure.
 #include "render/Export.h"
 #include "render/HtmlRender.h"
+#include "render/PageOutput.h"
+#include "render/TextRender.h"
 #include "store/Dates.h"
 #include "store/ItemStore.h"
 
@@ -99,6 +101,51 @@ TEST_F(ExportTest, WritesGoldenFilesOwnerOnly)
                                          QString::fromLatin1(c.golden)));
         EXPECT_EQ(ModeOf(path), 0600u);
     }
+}
+
+// Items picked by index, in the order given: every index in stored order gives the whole
+// export's golden bytes; others the page head, those items' parts, the tail.
+TEST_F(ExportTest, ChosenItemsInTheOrderGiven)
+{
+    const ItemStore store = SampleStore();
+    const auto page = [&store](ExportFormat format, const std::vector<int>& items)
+    {
+        CMemoryOutput out;
+        if (format == ExportFormat::Html)
+            out.Write(HtmlPageHead);
+        for (int nItem : items)
+        {
+            if (format == ExportFormat::Html)
+                WriteItemHtml(out, store.GetItem(nItem), false);
+            else
+                WriteItemText(out, store.GetItem(nItem));
+        }
+        if (format == ExportFormat::Html)
+            out.Write(HtmlPageTail);
+        return out.GetBytes();
+    };
+    for (ExportFormat format : {ExportFormat::Html, ExportFormat::Text})
+    {
+        const bool bHtml = format == ExportFormat::Html;
+        SCOPED_TRACE(bHtml ? "html" : "text");
+        const QString path = Path(bHtml ? "chosen.htm" : "chosen.txt");
+        ASSERT_TRUE(ExportItems(store, {0, 1, 2}, path, format).Succeeded());
+        EXPECT_EQ(ReadAll(path), ReadAll(QStringLiteral(QK_TEST_DATA_DIR "/render/export.") +
+                                         (bHtml ? "htm" : "txt")));
+        for (const std::vector<int>& items : {std::vector<int>{2, 0}, {1}, {}})
+        {
+            ASSERT_TRUE(ExportItems(store, items, path, format).Succeeded());
+            EXPECT_EQ(ReadAll(path), page(format, items)) << items.size();
+            EXPECT_EQ(ModeOf(path), 0600u);
+        }
+    }
+    // Never over the store's own data file, whichever items.
+    ItemStore bound(Path("Quillkeeper.dat"));
+    ASSERT_TRUE(bound.Save());
+    const QByteArray data = ReadAll(Path("Quillkeeper.dat"));
+    EXPECT_EQ(ExportItems(bound, {}, Path("Quillkeeper.dat"), ExportFormat::Text).m_status,
+              ExportResult::Status::CannotCreate);
+    EXPECT_EQ(ReadAll(Path("Quillkeeper.dat")), data);
 }
 
 TEST_F(ExportTest, EmptyStore)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 TEST(ItemSort, KeysFoldOnlyAToZAndCompareUnitsUnsigned)
 {
     struct Case
@@ -52,4 +54,44 @@ TEST(ItemSort, SortsWholeRecordsByEitherKeyBothWays)
     EXPECT_EQ(items, (std::vector<ItemRecord>{original[2], original[0], original[1]}));
     SortItems(items, SortKey::Summary, true);
     EXPECT_EQ(items, (std::vector<ItemRecord>{original[1], original[0], original[2]}));
+}
+
+TEST(ItemSort, ByNextDueDatesRunEitherWayAndItemsWithoutOneComeLast)
+{
+    // A due date of 0 and a negative one are dates like any other; a date left in an item
+    // whose flag is clear is none.
+    struct Due
+    {
+        bool bHas;
+        Timestamp t;
+    };
+    const Due dues[] = {{false, 0}, {true, 300}, {true, -5}, {false, 100}, {true, 0}, {true, 300}};
+    std::vector<ItemRecord> items(std::size(dues));
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        items[i].m_strSummary = QString::number(i);
+        items[i].m_bHasNextDue = dues[i].bHas ? 1 : 0;
+        items[i].m_tNextDue = dues[i].t;
+    }
+    const auto summaries = [&items]
+    {
+        QStringList s;
+        for (const ItemRecord& item : items)
+            s << item.m_strSummary;
+        return s.join(u' ');
+    };
+    const auto lastTwoHaveNone = [&items]
+    { return items[4].m_bHasNextDue == 0 && items[5].m_bHasNextDue == 0; };
+
+    SortItems(items, SortKey::NextDue, true);
+    EXPECT_EQ(summaries().left(3), QStringLiteral("2 4"));
+    EXPECT_EQ(items[2].m_tNextDue, 300);
+    EXPECT_EQ(items[3].m_tNextDue, 300);
+    EXPECT_TRUE(lastTwoHaveNone()) << summaries().toStdString();
+
+    SortItems(items, SortKey::NextDue, false);
+    EXPECT_EQ(items[0].m_tNextDue, 300);
+    EXPECT_EQ(items[1].m_tNextDue, 300);
+    EXPECT_EQ(summaries().mid(4, 3), QStringLiteral("4 2"));
+    EXPECT_TRUE(lastTwoHaveNone()) << summaries().toStdString();
 }

@@ -86,6 +86,29 @@ TEST(RepeatRule, ReadsTheRulesAndNothingElse)
     EXPECT_EQ(RepeatRuleText(Rule(Unit::Month)), "monthly");
 }
 
+// The line whose value is the rule: labelled "Repeat" in any case, spaces around it aside; the
+// first such line with a value that is not blank.
+TEST(RepeatRule, TheRuleIsTheFirstValueOfALineLabelledRepeat)
+{
+    const struct
+    {
+        const char* label;
+        bool bRepeat;
+    } labels[] = {
+        {"Repeat", true},   {"repeat", true},   {" REPEAT\t", true}, {"Repeats", false},
+        {"Re peat", false}, {"Repeat:", false}, {"", false},
+    };
+    for (const auto& c : labels)
+        EXPECT_EQ(IsRepeatLabel(QString::fromUtf8(c.label)), c.bRepeat) << c.label;
+
+    ItemRecord item;
+    EXPECT_EQ(RepeatValueOf(item), nullptr);
+    item.m_fields = {
+        {"Other", "weekly"}, {" repeat ", "  "}, {"REPEAT", "every 2 days"}, {"Repeat", "daily"}};
+    ASSERT_NE(RepeatValueOf(item), nullptr);
+    EXPECT_EQ(*RepeatValueOf(item), "every 2 days");
+}
+
 TEST(RepeatRule, MonthStepsKeepTheAnchorDayClampedToTheMonthsEnd)
 {
     struct Case

@@ -235,6 +235,8 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
         "&File/&Print Selected Items...\tCtrl+P=32803",
         "&File/&Export To/&Html file...=32807",
         "&File/&Export To/&Text file...=32806",
+        "&File/&Export To/Selected items as Ht&ml...=32830",
+        "&File/&Export To/Selected items as Te&xt...=32831",
         "&File/-",
         "&File/E&xit\tCtrl+Q=57665",
         "&Edit/&Add\tCtrl+N=32777",
@@ -277,6 +279,42 @@ TEST(Menu, MainMenuHasEveryItemWithItsIdAndText)
     EXPECT_EQ(menu.GetItemText(ID_EDIT_DELETE), "Un&delete");
     menu.EnableItem(ID_FILE_SAVE, false);
     EXPECT_FALSE(menu.IsItemEnabled(ID_FILE_SAVE));
+}
+
+// Alt and a letter reaches every entry of a menu, and no two entries of one menu (or of the bar)
+// share their letter.
+TEST(Menu, EachEntryOfAMenuHasALetterOfItsOwn)
+{
+    QWidget parent;
+    CCommandMenu menu;
+    QMenuBar* bar = menu.Load(IDR_MAINFRAME, &parent, [](int) {});
+    const auto letters = [](const QList<QAction*>& actions, const QString& where)
+    {
+        QStringList seen;
+        for (const QAction* a : actions)
+        {
+            if (a->isSeparator())
+                continue;
+            const QString text = a->text().section(u'\t', 0, 0);
+            const qsizetype n = text.indexOf(u'&');
+            ASSERT_TRUE(n >= 0 && n + 1 < text.size())
+                << where.toStdString() << ": " << text.toStdString();
+            const QString letter = text.mid(n + 1, 1).toLower();
+            EXPECT_FALSE(seen.contains(letter))
+                << where.toStdString() << ": " << text.toStdString();
+            seen << letter;
+        }
+    };
+    letters(bar->actions(), QStringLiteral("the bar"));
+    std::function<void(QMenu*)> walk = [&](QMenu* m)
+    {
+        letters(m->actions(), m->title());
+        for (QAction* a : m->actions())
+            if (a->menu())
+                walk(a->menu());
+    };
+    for (QAction* a : bar->actions())
+        walk(a->menu());
 }
 
 TEST(Bitmaps, PicturesAndListImagesHaveTheirSizes)

@@ -3,10 +3,14 @@
 
 #include "res/Resource.h"
 #include "ui/EditItemDlg.h"
+#include "ui/RepeatRuleBox.h"
 #include "ui/SecretLabel.h"
 
 #include "store/Dates.h"
+#include "store/RepeatRule.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 #include <map>
 
@@ -57,6 +63,48 @@ protected:
     CScopedClock m_clock{kNow};
     CScriptedHost m_host;
 };
+
+const int kValueIds[] = {IDC_VALUE1, IDC_VALUE2, IDC_VALUE3, IDC_VALUE4, IDC_VALUE5};
+
+// The button a value box shows for that action, or null when the box shows none.
+QToolButton* ButtonOf(QLineEdit* pEdit, QAction* pAction)
+{
+    for (QToolButton* pButton : pEdit->findChildren<QToolButton*>())
+        if (pButton->defaultAction() == pAction && pButton->isVisible() && pButton->isEnabled())
+            return pButton;
+    return nullptr;
+}
+
+// Which value boxes offer the rules: "L" for a box with the list button, "-" for one without.
+QString RuleBoxes(const CEditItemDlg& e)
+{
+    QString s;
+    for (int j = 0; j < CEditItemDlg::kFieldCount; ++j)
+        s += ButtonOf(e.Item<QLineEdit>(kValueIds[j]), e.m_pRuleBoxes[j]->GetListAction()) ? u'L'
+                                                                                           : u'-';
+    return s;
+}
+
+// A key as the user presses it: to the open list's window when there is one, else to the
+// dialog's window, which takes the focus back from a list that closed (the window manager's
+// part, which the offscreen platform leaves out).
+void Press(CDialog& d, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* pPopup = QApplication::activePopupWidget();
+    if (!pPopup && !d.isActiveWindow())
+    {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    }
+    QTest::keyClick(pPopup ? pPopup->windowHandle() : d.windowHandle(), key, mods);
+}
+
+// Opens the dialog as the active window, so that keys reach its focus.
+void Activate(CDialog& d)
+{
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+}
 
 } // namespace
 
@@ -566,6 +614,261 @@ TEST_F(EditItemDlgTest, AltDownAndF4OpenTheCalendar)
         });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(FormatDate(dlg.m_tCreated, "%Y-%m-%d %H:%M:%S"), "2026-02-15 09:26:53");
+}
+
+// The rules offered are the store's own texts, each read back as the rule it names.
+TEST(RepeatRuleBox, OffersTheCommonRulesAsTheStoreWritesThem)
+{
+    const QStringList& choices = CRepeatRuleBox::Choices();
+    for (const char* rule : {"daily", "weekly", "every 2 weeks", "monthly", "every 3 months",
+                             "yearly", "after weekly", "after monthly"})
+        EXPECT_TRUE(choices.contains(rule)) << rule;
+    for (const QString& choice : choices)
+    {
+        const std::optional<RepeatRule> rule = ReadRepeatRule(choice);
+        ASSERT_TRUE(rule) << choice.toStdString();
+        EXPECT_EQ(RepeatRuleText(*rule), choice);
+    }
+    EXPECT_EQ(QStringList(choices).removeDuplicates(), 0);
+}
+
+// Only a value labelled "Repeat" (in any case, spaces around it aside) has the list of rules;
+// it follows its label as the user picks another, and Alt+Down or F4 elsewhere opens nothing.
+TEST_F(EditItemDlgTest, TheRuleListIsBesideARepeatLabelOnlyAndFollowsIt)
+{
+    const auto cats = Categories({"Other"});
+    ItemRecord item = ItemWithFields("Other", 0);
+    // Rows 4 and 5 get the stock labels "Repeat" and "Name".
+    item.m_fields = {{"URL", "a.example"}, {" REPEAT ", "weekly"}, {"Repeats", "weekly"}};
+    CEditItemDlg dlg(cats);
+    dlg.SetFromItem(item);
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            ASSERT_NO_FATAL_FAILURE(Activate(e));
+            EXPECT_EQ(e.m_cbLabels[1]->currentText(), " REPEAT ");
+            EXPECT_EQ(RuleBoxes(e), "-L-L-");
+
+            for (int nId : {IDC_VALUE1, IDC_VALUE3})
+            {
+                e.Item<QLineEdit>(nId)->setFocus();
+                Press(e, Qt::Key_Down, Qt::AltModifier);
+                Press(e, Qt::Key_F4);
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << nId;
+            }
+
+            e.m_cbLabels[0]->setCurrentText("Repeat");
+            e.m_cbLabels[3]->setCurrentText("Other");
+            EXPECT_EQ(RuleBoxes(e), "LL---");
+            e.Item<QLineEdit>(IDC_VALUE4)->setFocus();
+            Press(e, Qt::Key_F4);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+            // The list open when its label changes goes with it.
+            e.Item<QLineEdit>(IDC_VALUE1)->setFocus();
+            Press(e, Qt::Key_F4);
+            EXPECT_EQ(QApplication::activePopupWidget(), e.m_pRuleBoxes[0]->GetList());
+            e.m_cbLabels[0]->setCurrentText("URL");
+            EXPECT_FALSE(e.m_pRuleBoxes[0]->IsListOpen());
+            EXPECT_EQ(RuleBoxes(e), "-L---");
+            Click(e, IDOK);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strValues[0], "a.example");
+}
+
+// The mouse picks a rule through the button at the box's end; the keyboard opens the list with
+// Alt+Down or F4, moves in it and takes the entry with Enter. Either puts the rule's text in
+// the box, which Undo takes back. Esc closes the list only; the next Esc cancels the dialog.
+TEST_F(EditItemDlgTest, ARuleChosenFromTheListFillsTheValue)
+{
+    const auto cats = Categories({"Other"});
+    CEditItemDlg dlg(cats);
+    dlg.m_strValues[3] = "now and then";
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            ASSERT_NO_FATAL_FAILURE(Activate(e));
+            auto* value = e.Item<QLineEdit>(IDC_VALUE4);
+            CRepeatRuleBox* box = e.m_pRuleBoxes[3];
+            QAbstractItemView* list = box->GetList();
+            const QStringList& choices = CRepeatRuleBox::Choices();
+
+            QToolButton* button = ButtonOf(value, box->GetListAction());
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_TRUE(box->IsListOpen());
+            EXPECT_EQ(QApplication::activePopupWidget(), list);
+            EXPECT_EQ(list->model()->rowCount(), choices.size());
+            // No rule begins as the box does: the first entry is the current one.
+            EXPECT_EQ(list->currentIndex().row(), 0);
+            const int nRow = static_cast<int>(choices.indexOf("every 3 months"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(list->model()->index(nRow, 0)).center());
+            EXPECT_FALSE(box->IsListOpen());
+            EXPECT_EQ(value->text(), "every 3 months");
+            QTest::keyClick(value, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(value->text(), "now and then");
+
+            // The list closed, the dialog still open with the box as its focus, holding that.
+            const auto closedWith = [&](const char* text)
+            {
+                EXPECT_FALSE(box->IsListOpen());
+                EXPECT_FALSE(e.HasEnded());
+                EXPECT_EQ(value->text(), text);
+                EXPECT_EQ(e.focusWidget(), value);
+            };
+            value->setText("every 3 months");
+            value->setFocus();
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_F4})
+            {
+                Press(e, key, key == Qt::Key_Down ? Qt::AltModifier : Qt::NoModifier);
+                ASSERT_TRUE(box->IsListOpen()) << key;
+                // The entry of the box's own rule is current.
+                EXPECT_EQ(list->currentIndex().data().toString(), "every 3 months");
+                Press(e, Qt::Key_Escape);
+                closedWith("every 3 months");
+            }
+            // Alt+Up or F4 closes the list as it opened, taking nothing.
+            for (Qt::Key key : {Qt::Key_Up, Qt::Key_F4})
+            {
+                Press(e, Qt::Key_F4);
+                Press(e, Qt::Key_Down);
+                Press(e, key, key == Qt::Key_Up ? Qt::AltModifier : Qt::NoModifier);
+                closedWith("every 3 months");
+            }
+
+            Press(e, Qt::Key_F4);
+            Press(e, Qt::Key_Down);
+            EXPECT_EQ(list->currentIndex().data().toString(), "yearly");
+            Press(e, Qt::Key_Return);
+            closedWith("yearly");
+            Press(e, Qt::Key_Escape);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_strValues[3], "now and then");
+}
+
+// A value of a "Repeat" line that is no rule is marked, in the box and for a screen reader,
+// and the mark follows the text as it is typed; a blank value or a rule is not marked, nor is
+// any value of another line. OK keeps the text as typed, marked or not.
+TEST_F(EditItemDlgTest, AValueThatIsNoRuleIsMarkedAndKeptAsTyped)
+{
+    const auto cats = Categories({"Other"});
+    CEditItemDlg dlg(cats);
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            ASSERT_NO_FATAL_FAILURE(Activate(e));
+            auto* value = e.Item<QLineEdit>(IDC_VALUE4); // labelled "Repeat"
+            auto* other = e.Item<QLineEdit>(IDC_VALUE5); // "Name"
+            const auto marked = [&e](int j)
+            {
+                auto* edit = e.Item<QLineEdit>(kValueIds[j]);
+                const bool bButton = ButtonOf(edit, e.m_pRuleBoxes[j]->GetMarkAction()) != nullptr;
+                const QString strTip = edit->toolTip();
+                QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(edit);
+                const QString strSaid =
+                    pAccessible ? pAccessible->text(QAccessible::Description) : "?";
+                // The three go together: the sign in the box, its words, what is read out.
+                EXPECT_EQ(strTip, bButton ? CRepeatRuleBox::NotUnderstoodText() : QString());
+                EXPECT_EQ(strSaid, strTip);
+                EXPECT_EQ(e.m_pRuleBoxes[j]->IsMarked(), bButton);
+                return bButton;
+            };
+            EXPECT_EQ(CRepeatRuleBox::NotUnderstoodText(), "Not understood: dates will not move");
+
+            const struct
+            {
+                const char* value;
+                bool bMarked;
+            } cases[] = {
+                {"weekly", false},
+                {"", false},
+                {"   ", false},
+                {"Every 2 Weeks until 2027-06-30", false},
+                {"  after   monthly ", false},
+                {"now and then", true},
+                {"fortnightly", true},
+                {"every 0 days", true},
+                {"every 10000 days", true},
+                {"weekly until 2027-02-30", true},
+                {"weekly, mostly", true},
+            };
+            for (const auto& c : cases)
+            {
+                value->setText(c.value);
+                other->setText(c.value);
+                EXPECT_EQ(marked(3), c.bMarked) << c.value;
+                EXPECT_FALSE(marked(4)) << c.value;
+            }
+
+            // Typed letter by letter.
+            value->clear();
+            value->setFocus();
+            QTest::keyClicks(value, "week");
+            EXPECT_TRUE(marked(3));
+            QTest::keyClicks(value, "ly");
+            EXPECT_FALSE(marked(3));
+            QTest::keyClicks(value, " until 2027");
+            EXPECT_TRUE(marked(3));
+
+            // Another label takes the mark away; "Repeat" again brings it back.
+            e.m_cbLabels[3]->setCurrentText("Other");
+            EXPECT_FALSE(marked(3));
+            e.m_cbLabels[3]->setCurrentText("Repeat");
+            EXPECT_TRUE(marked(3));
+
+            // Nothing stops OK, and the text is kept as typed, spaces and letters' case too.
+            value->clear();
+            QTest::keyClicks(value, "  Now and THEN ");
+            EXPECT_TRUE(marked(3));
+            Press(e, Qt::Key_Return);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strValues[3], "  Now and THEN ");
+    ItemRecord item;
+    dlg.CopyToItem(item);
+    EXPECT_EQ(item.m_fields[3], (LabeledField{"Repeat", "  Now and THEN "}));
+    EXPECT_EQ(DueAfterDone(item, kNow).outcome, NextDue::Outcome::NotUnderstood);
+}
+
+// Tab walks the controls in the template's order with rule boxes shown and marked: their
+// buttons take no focus of their own.
+TEST_F(EditItemDlgTest, TabOrderStaysTheTemplatesWithTheRuleButtons)
+{
+    const auto cats = Categories({"Other"});
+    CEditItemDlg dlg(cats);
+    dlg.m_strLabels[0] = "Repeat";
+    dlg.m_strValues[0] = "now and then";
+    m_host.Dialog(
+        [](CDialog& d)
+        {
+            auto& e = static_cast<CEditItemDlg&>(d);
+            ASSERT_NO_FATAL_FAILURE(Activate(e));
+            ASSERT_EQ(RuleBoxes(e), "L--L-");
+            ASSERT_TRUE(e.m_pRuleBoxes[0]->IsMarked());
+            e.m_cbCategory->setFocus();
+            std::vector<int> visited;
+            for (int n = 0; n < 20; ++n)
+            {
+                visited.push_back(QApplication::focusWidget()->objectName().toInt());
+                Press(e, Qt::Key_Tab);
+            }
+            const std::vector<int> order = {IDC_ITEM_CATEGORY, IDC_SUMMARY, IDC_HAS_NEXT_DUE,
+                                            IDC_LABEL1,        IDC_VALUE1,  IDC_LABEL2,
+                                            IDC_VALUE2,        IDC_LABEL3,  IDC_VALUE3,
+                                            IDC_LABEL4,        IDC_VALUE4,  IDC_LABEL5,
+                                            IDC_VALUE5,        IDC_CREATED, IDC_DESCRIPTION,
+                                            IDC_SHOW_PASSWORD, IDOK,        IDCANCEL,
+                                            IDC_ITEM_CATEGORY, IDC_SUMMARY};
+            EXPECT_EQ(visited, order);
+            Click(e, IDOK);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
 }
 
 // OK with nothing changed leaves the item exactly as it was and the store unmodified, also

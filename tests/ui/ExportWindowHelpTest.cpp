@@ -4,6 +4,7 @@
 #include "app/DesktopShortcut.h"
 #include "render/Export.h"
 #include "render/HtmlRender.h"
+#include "render/TextRender.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -17,6 +18,63 @@ QByteArray ReadAll(const QString& strPath)
 {
     QFile file(strPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+const QByteArray kHead(HtmlPageHead.data(), static_cast<qsizetype>(HtmlPageHead.size()));
+const QByteArray kTail(HtmlPageTail.data(), static_cast<qsizetype>(HtmlPageTail.size()));
+
+// The two formats, each with its whole and its selection command.
+struct ExportCommands
+{
+    const char* suffix;
+    int nWhole;
+    int nSelected;
+};
+const ExportCommands kFormats[] = {
+    {"htm", ID_EXPORT_HTML, ID_EXPORT_SELECTED_HTML},
+    {"txt", ID_EXPORT_TEXT, ID_EXPORT_SELECTED_TEXT},
+};
+
+// The item parts of an export file, in file order: what lies between the page head and tail,
+// cut after each item's closing rule or separator. The items at hand hold neither.
+std::vector<QByteArray> ItemParts(QByteArray file, bool bHtml)
+{
+    if (bHtml)
+    {
+        EXPECT_TRUE(file.startsWith(kHead) && file.endsWith(kTail));
+        file = file.mid(kHead.size(), file.size() - kHead.size() - kTail.size());
+    }
+    const QByteArray end = bHtml ? QByteArray("<hr>") : QByteArray(TextItemSeparator);
+    std::vector<QByteArray> parts;
+    qsizetype nFrom = 0;
+    for (qsizetype n = file.indexOf(end); n >= 0; n = file.indexOf(end, nFrom))
+    {
+        parts.push_back(file.mid(nFrom, n + end.size() - nFrom));
+        nFrom = n + end.size();
+    }
+    EXPECT_EQ(nFrom, file.size()) << "bytes after the last item";
+    return parts;
+}
+
+// What an export command wrote, and what it asked.
+struct ExportRun
+{
+    QByteArray file;
+    std::vector<CScriptedHost::Asked> asked;
+};
+
+// Runs an export command to that file; the completion question gets that answer, and Yes opens
+// the file.
+ExportRun RunExport(CQuillkeeperDlg& dlg, CScriptedHost& host, int nCommand, const QString& strPath,
+                    int nAnswer = IDNO)
+{
+    host.Clear();
+    host.SaveFile(strPath).Answer(nAnswer);
+    if (nAnswer == IDYES)
+        host.OpenUrl();
+    dlg.GetMenu().FindItem(nCommand)->trigger();
+    EXPECT_TRUE(host.ScriptDone()) << nCommand;
+    return {ReadAll(strPath), host.AskedSoFar()};
 }
 
 } // namespace
@@ -99,6 +157,130 @@ TEST_F(MainWindowTest, ExportIgnoresTheViewAndShowsEveryValue)
     dlg->close();
 }
 
+// The selection in a sorted, filtered view, picked out of list order: its file is the whole
+// export's page head, then exactly the selected items' parts of the whole export, in list
+// order, then its tail; the file dialog and the questions are the whole export's.
+TEST_F(MainWindowTest, TheSelectionExportsTheWholeExportsBytesOfItsItemsInListOrder)
+{
+    ItemRecord dentist = MakeItem("Reminder", "dentist", {{"Number", "555-0100"}});
+    dentist.m_bHasNextDue = 1;
+    dentist.m_strDescription = "two\r\nlines & <b>";
+    WriteDataFile(
+        {MakeItem("Credit Card", "visa", {{"Password", "s3cret"}}), MakeItem("Other", "misc"),
+         MakeItem("Credit Card", "amex", {{"URL", "a.example"}}), dentist,
+         MakeItem("Credit Card", "bank", {{"Username", "joe"}}), MakeItem("Credit Card", "club")});
+    auto dlg = Open();
+    ClickHeader(*dlg, CItemListModel::ColumnSummary); // amex bank club dentist misc visa
+    ChooseView(*dlg, 3);                              // "- Credit Card": amex bank club visa
+    ClickRow(*dlg, 3);
+    CtrlClickRows(*dlg, {1});
+    ASSERT_EQ(dlg->GetSelectedRows(), (std::vector<int>{1, 3}));
+    const std::vector<int> chosen = dlg->GetSelectedItems();
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(dlg->GetStore().GetItem(chosen[0]).m_strSummary, "bank");
+    EXPECT_EQ(dlg->GetStore().GetItem(chosen[1]).m_strSummary, "visa");
+
+    for (const ExportCommands& f : kFormats)
+    {
+        SCOPED_TRACE(f.suffix);
+        const bool bHtml = f.nWhole == ID_EXPORT_HTML;
+        const QString strSelected = m_dir.path() + "/selected." + f.suffix;
+        const ExportRun whole = RunExport(*dlg, m_host, f.nWhole, m_dir.path() + "/all");
+        const ExportRun selected = RunExport(*dlg, m_host, f.nSelected, strSelected);
+
+        const std::vector<QByteArray> all = ItemParts(whole.file, bHtml);
+        ASSERT_EQ(all.size(), 6u);
+        QByteArray expected = bHtml ? kHead : QByteArray();
+        for (int nItem : chosen)
+            expected += all[static_cast<size_t>(nItem)];
+        if (bHtml)
+            expected += kTail;
+        EXPECT_EQ(selected.file, expected);
+        EXPECT_TRUE(expected.contains("s3cret")) << "passwords in full, as the whole export";
+        EXPECT_EQ(QFileInfo(strSelected).permissions() &
+                      (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther),
+                  0);
+
+        ASSERT_EQ(selected.asked.size(), whole.asked.size());
+        const FileDialogRequest& w = whole.asked[0].file;
+        const FileDialogRequest& s = selected.asked[0].file;
+        EXPECT_EQ(s.pParent, w.pParent);
+        EXPECT_EQ(s.strTitle, w.strTitle);
+        EXPECT_EQ(s.strDirectory, w.strDirectory);
+        EXPECT_EQ(s.strFilter, w.strFilter);
+        EXPECT_EQ(s.strDefaultSuffix, w.strDefaultSuffix);
+        EXPECT_EQ(selected.asked[1].box.strText, whole.asked[1].box.strText);
+        EXPECT_EQ(selected.asked[1].box.buttons, MsgButtons::YesNo);
+    }
+    // Exporting changes nothing: the view and its selection stay.
+    EXPECT_EQ(dlg->GetSelectedRows(), (std::vector<int>{1, 3}));
+    EXPECT_FALSE(dlg->IsModified());
+    dlg->close();
+}
+
+// An item marked deleted, selected in the "(Deleted Items)" view, is exported as the whole
+// export writes it; Yes opens the file as the whole export does.
+TEST_F(MainWindowTest, TheSelectionOfTheDeletedViewExportsTheDeletedItem)
+{
+    WriteDataFile({MakeItem("Other", "keep"), MakeItem("Reminder", "gone", {{"Name", "Ann"}})});
+    auto dlg = Open();
+    ClickRow(*dlg, 1);
+    dlg->OnDelete();
+    ASSERT_EQ(dlg->GetStore().GetItem(1).m_bDeleted, 1);
+    ChooseView(*dlg, 6); // "(Deleted Items)": its only row is selected
+    ASSERT_EQ(dlg->GetSelectedItems(), std::vector<int>{1});
+
+    for (const ExportCommands& f : kFormats)
+    {
+        SCOPED_TRACE(f.suffix);
+        const bool bHtml = f.nWhole == ID_EXPORT_HTML;
+        const QString strSelected = m_dir.path() + "/deleted." + f.suffix;
+        const ExportRun whole = RunExport(*dlg, m_host, f.nWhole, m_dir.path() + "/all");
+        const ExportRun selected = RunExport(*dlg, m_host, f.nSelected, strSelected, IDYES);
+        ASSERT_EQ(selected.asked.size(), 3u);
+        EXPECT_EQ(selected.asked[2].url, QUrl::fromLocalFile(strSelected));
+
+        const std::vector<QByteArray> all = ItemParts(whole.file, bHtml);
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(selected.file, bHtml ? kHead + all[1] + kTail : all[1]);
+        EXPECT_TRUE(all[1].contains("gone"));
+    }
+    m_host.Answer(IDDONTSAVE);
+    dlg->close();
+}
+
+// Without a selected row both selection commands are grayed, and run anyway they ask and write
+// nothing; a selection enables them, and losing it grays them again.
+TEST_F(MainWindowTest, TheSelectionExportsAreGrayedWithoutASelection)
+{
+    const auto enabled = [](const CQuillkeeperDlg& dlg)
+    {
+        return QString("%1%2")
+            .arg(dlg.GetMenu().IsItemEnabled(ID_EXPORT_SELECTED_HTML) ? 'H' : '-')
+            .arg(dlg.GetMenu().IsItemEnabled(ID_EXPORT_SELECTED_TEXT) ? 'T' : '-');
+    };
+    WriteDataFile({MakeItem("Other", "misc"), MakeItem("Reminder", "call")});
+    auto dlg = Open();
+    EXPECT_EQ(enabled(*dlg), "HT"); // the first row is selected at start
+    CtrlClickRows(*dlg, {0});       // and no longer
+    ASSERT_TRUE(dlg->GetSelectedRows().empty());
+    EXPECT_EQ(enabled(*dlg), "--");
+    EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(ID_FILE_PRINT_SELECTED));
+    EXPECT_TRUE(dlg->GetMenu().IsItemEnabled(ID_EXPORT_HTML));
+    m_host.Clear();
+    dlg->GetMenu().FindItem(ID_EXPORT_SELECTED_HTML)->trigger();
+    dlg->OnExportSelectedText();
+    EXPECT_TRUE(m_host.AskedSoFar().empty());
+
+    CtrlClickRows(*dlg, {1});
+    EXPECT_EQ(enabled(*dlg), "HT");
+    ChooseView(*dlg, 2); // "- Periodical Chores": no rows
+    EXPECT_EQ(enabled(*dlg), "--");
+    ChooseView(*dlg, 0);
+    EXPECT_EQ(enabled(*dlg), "HT");
+    dlg->close();
+}
+
 #ifdef QK_CLI_PATH
 TEST_F(MainWindowTest, TheCommandLineCompanionExportsTheSameBytes)
 {
@@ -154,15 +336,19 @@ TEST_F(MainWindowTest, FailedExportsSayWhyAndAskNothingMore)
         {"a link to the data file", m_dir.path() + "/link.htm", FailedToCreateFileMessage},
         {"a write error", "/dev/full", "Disk full while accessing /dev/full."},
     };
-    for (const Case& c : cases)
+    // The selection's export (its one row is selected) fails as the whole one does.
+    for (int nCommand : {ID_EXPORT_HTML, ID_EXPORT_SELECTED_HTML, ID_EXPORT_SELECTED_TEXT})
     {
-        m_host.Clear();
-        m_host.SaveFile(c.path).Answer(IDOK);
-        dlg->OnExportHtml();
-        ASSERT_EQ(m_host.AskedSoFar().size(), 2u) << c.name;
-        EXPECT_EQ(m_host.AskedSoFar()[1].box.strText, c.message) << c.name;
-        EXPECT_EQ(m_host.AskedSoFar()[1].box.buttons, MsgButtons::Ok) << c.name;
-        EXPECT_EQ(m_host.AskedSoFar()[1].box.icon, MsgIcon::Warning) << c.name;
+        for (const Case& c : cases)
+        {
+            m_host.Clear();
+            m_host.SaveFile(c.path).Answer(IDOK);
+            dlg->GetMenu().FindItem(nCommand)->trigger();
+            ASSERT_EQ(m_host.AskedSoFar().size(), 2u) << c.name << " " << nCommand;
+            EXPECT_EQ(m_host.AskedSoFar()[1].box.strText, c.message) << c.name;
+            EXPECT_EQ(m_host.AskedSoFar()[1].box.buttons, MsgButtons::Ok) << c.name;
+            EXPECT_EQ(m_host.AskedSoFar()[1].box.icon, MsgIcon::Warning) << c.name;
+        }
     }
     EXPECT_EQ(ReadAll(DataPath()), dataBefore);
     dlg->close();

@@ -41,14 +41,6 @@ void ScriptFind(CScriptedHost& host, const char* keyword)
         });
 }
 
-void ClickHeader(CQuillkeeperDlg& dlg, int nColumn)
-{
-    QHeaderView* header = dlg.m_listItems->header();
-    const int x = header->sectionViewportPosition(nColumn) + header->sectionSize(nColumn) / 2;
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(x, header->height() / 2));
-}
-
 QStringList Summaries(const ItemStore& store)
 {
     QStringList summaries;

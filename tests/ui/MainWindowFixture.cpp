@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QTest>
 
 ItemRecord MakeItem(const QString& category, const QString& summary, FieldList fields)
@@ -78,6 +79,14 @@ void MainWindowTest::ClickRow(CQuillkeeperDlg& dlg, int nRow)
     QTreeView* list = dlg.m_listItems;
     const QRect rect = list->visualRect(dlg.GetListModel().index(nRow, 1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+void MainWindowTest::ClickHeader(CQuillkeeperDlg& dlg, int nColumn)
+{
+    QHeaderView* header = dlg.m_listItems->header();
+    const int x = header->sectionViewportPosition(nColumn) + header->sectionSize(nColumn) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(x, header->height() / 2));
 }
 
 void MainWindowTest::CtrlClickRows(CQuillkeeperDlg& dlg, std::initializer_list<int> rows)

@@ -54,6 +54,7 @@ protected:
     // Ctrl+clicks the rows in the given order.
     static void CtrlClickRows(CQuillkeeperDlg& dlg, std::initializer_list<int> rows);
     static void ClickRow(CQuillkeeperDlg& dlg, int nRow);
+    static void ClickHeader(CQuillkeeperDlg& dlg, int nColumn);
     static bool ButtonEnabled(const CQuillkeeperDlg& dlg, int nId);
 
     CScopedClock m_clock{kNow};

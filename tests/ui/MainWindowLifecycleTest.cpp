@@ -48,7 +48,8 @@ TEST_F(MainWindowTest, FirstStartAsksAboutTheShortcutBeforeTheWindowAndOpensTheS
     EXPECT_TRUE(Rows(*dlg).isEmpty());
     EXPECT_EQ(dlg->GetPreviewAddress(), "about:blank");
     for (int nId : {ID_EDIT_EDIT, ID_EDIT_DELETE, ID_EDIT_DUPLICATE, ID_FILE_PRINT_SELECTED,
-                    ID_FILE_SAVE, ID_FILE_REVERT, ID_TOOLS_TEXT_ME})
+                    ID_EXPORT_SELECTED_HTML, ID_EXPORT_SELECTED_TEXT, ID_FILE_SAVE, ID_FILE_REVERT,
+                    ID_TOOLS_TEXT_ME})
         EXPECT_FALSE(dlg->GetMenu().IsItemEnabled(nId)) << nId;
     // Every other command works from the start.
     for (int nId :

@@ -33,6 +33,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", root + "/cache");
     qputenv("XDG_RUNTIME_DIR", root + "/runtime");
     qputenv("XDG_DESKTOP_DIR", root + "/Desktop");
+    // Other Options runs `systemctl --user` for the reminder: with no session bus and this
+    // runtime folder it reaches no user manager, never the real user's.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
