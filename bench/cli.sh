@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 b=$PWD/build/bench/bench_startup
-cli=$PWD/build/src/cli/quillkeeper-cli
+cli=$PWD/build/quillkeeper-cli
 runs=${RUNS:-11}
 d=$(mktemp -d)
 trap 'rm -rf "$d"' EXIT

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD:-$PWD/build} # another build to compare with
 gen=$build/bench/hostile_files
 win=$build/bench/bench_startup
-cli=$build/src/cli/quillkeeper-cli
+cli=$build/quillkeeper-cli
 limit=${LIMIT:-60}
 kinds=${KINDS:-"empty-names repeated-name sparse-names max-items tiny-items many-fields long-text sparse-text truncated count-beyond"}
 d=$(mktemp -d)

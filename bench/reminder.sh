@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 b=$root/build/bench/bench_startup
-cli=$root/build/src/cli/quillkeeper-cli
+cli=$root/build/quillkeeper-cli
 runs=${RUNS:-11}
 d=$(mktemp -d)
 coproc SERVER { exec dbus-run-session --config-file "$root/tests/cli/session-bus.conf" -- /usr/bin/python3 "$root/tests/cli/notification_server.py" \

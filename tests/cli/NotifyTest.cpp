@@ -469,9 +469,13 @@ TEST_F(NotifyTest, AClickStartsTheWindowProgramBesideTheCliOrOnPath)
         settings.write("[Setting]\nDataLocationOption=1\nDataLocationPath=" +
                        QFile::encodeName(m_dir.path()) + "\n");
     }
-    // A copy of the CLI with the window program beside it; the built CLI has none beside it.
+    // A copy of the CLI with the window program beside it, and one with none beside it (the
+    // built CLI has the built window program beside it).
     const QString strBesideCli = Path("bin/quillkeeper-cli");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QK_CLI_PATH), strBesideCli));
+    QDir().mkpath(Path("alone"));
+    const QString strAloneCli = Path("alone/quillkeeper-cli");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QK_CLI_PATH), strAloneCli));
     ASSERT_TRUE(QFile::link(QStringLiteral(QK_WINDOW_PATH), Path("bin/Quillkeeper")));
     QDir().mkpath(Path("path"));
     ASSERT_TRUE(QFile::link(QStringLiteral(QK_WINDOW_PATH), Path("path/Quillkeeper")));
@@ -486,8 +490,8 @@ TEST_F(NotifyTest, AClickStartsTheWindowProgramBesideTheCliOrOnPath)
     const QString strSystemPath = m_env.value("PATH");
     const Case cases[] = {
         {"beside", strBesideCli, strSystemPath, true},
-        {"on PATH", QStringLiteral(QK_CLI_PATH), Path("path") + ":" + strSystemPath, true},
-        {"nowhere", QStringLiteral(QK_CLI_PATH), QStringLiteral("/nonexistent"), false},
+        {"on PATH", strAloneCli, Path("path") + ":" + strSystemPath, true},
+        {"nowhere", strAloneCli, QStringLiteral("/nonexistent"), false},
     };
     for (const Case& c : cases)
     {

@@ -7,6 +7,8 @@
 
 #include "app/ReminderSchedule.h"
 
+#include "tests/store/DataFilePlaces.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -114,7 +116,9 @@ TEST_F(MainWindowTest, OtherOptionsSetsTheReminderAndItsDailyTime)
     EXPECT_FALSE(QFile::exists(ReminderDropInPath()));
 
     // Enter in the time box is OK: both settings, the drop-in with the time, and the autostart
-    // entry, which the status line names.
+    // entry, which the status line names. Setting the reminder up asks systemctl first.
+    if (const QString why = places::ChildProcessSkipReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     m_host.Clear();
     m_host.Dialog(
         [](CDialog& d)
