@@ -95,6 +95,23 @@ inline constexpr int IDC_CARRIER = 1023;
 inline constexpr int IDC_EMAIL = 1024;
 inline constexpr int IDC_MODE_TEXT_ME = 1030;
 inline constexpr int IDC_MODE_EMAIL_ME = 1031;
+// How it is sent: the relay, or the user's own mail server and its account.
+inline constexpr int IDC_SEND_RELAY = 1140;
+inline constexpr int IDC_SEND_MAIL_SERVER = 1141;
+inline constexpr int IDC_RELAY_HOST = 1142;
+inline constexpr int IDC_SMTP_HOST = 1143;
+inline constexpr int IDC_SMTP_PORT = 1144;
+inline constexpr int IDC_SMTP_SECURITY = 1145;
+inline constexpr int IDC_SMTP_USER = 1146;
+inline constexpr int IDC_SMTP_PASSWORD = 1147;
+inline constexpr int IDC_SEND_TEST = 1148;
+// The labels of the boxes above, enabled with them.
+inline constexpr int IDC_RELAY_HOST_LABEL = 1150;
+inline constexpr int IDC_SMTP_HOST_LABEL = 1151;
+inline constexpr int IDC_SMTP_PORT_LABEL = 1152;
+inline constexpr int IDC_SMTP_SECURITY_LABEL = 1153;
+inline constexpr int IDC_SMTP_USER_LABEL = 1154;
+inline constexpr int IDC_SMTP_PASSWORD_LABEL = 1155;
 
 // Other options (dialog 108).
 inline constexpr int IDC_BROWSE = 3;

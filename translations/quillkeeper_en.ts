@@ -128,22 +128,22 @@
 <context>
     <name>CFindDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="216"/>
+        <location filename="../res/Dialogs.cpp" line="249"/>
         <source>Find</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="220"/>
+        <location filename="../res/Dialogs.cpp" line="253"/>
         <source>Keyword</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="221"/>
+        <location filename="../res/Dialogs.cpp" line="254"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="223"/>
+        <location filename="../res/Dialogs.cpp" line="256"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -179,52 +179,52 @@
 <context>
     <name>COtherOptionsDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="184"/>
+        <location filename="../res/Dialogs.cpp" line="217"/>
         <source>Other Options</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="188"/>
+        <location filename="../res/Dialogs.cpp" line="221"/>
         <source>Data Location</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="190"/>
+        <location filename="../res/Dialogs.cpp" line="223"/>
         <source>Save in the folder that Quillkeeper.exe resides.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="194"/>
+        <location filename="../res/Dialogs.cpp" line="227"/>
         <source>Save in the folder that I like.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="198"/>
+        <location filename="../res/Dialogs.cpp" line="231"/>
         <source>...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="201"/>
+        <location filename="../res/Dialogs.cpp" line="234"/>
         <source>Launch Quillkeeper when the computer starts.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="204"/>
+        <location filename="../res/Dialogs.cpp" line="237"/>
         <source>&amp;Remind me of due items outside the window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="206"/>
+        <location filename="../res/Dialogs.cpp" line="239"/>
         <source>&amp;Daily at</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="209"/>
+        <location filename="../res/Dialogs.cpp" line="242"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="211"/>
+        <location filename="../res/Dialogs.cpp" line="244"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -237,22 +237,22 @@
 <context>
     <name>CPasswordDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="230"/>
+        <location filename="../res/Dialogs.cpp" line="263"/>
         <source>Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="234"/>
+        <location filename="../res/Dialogs.cpp" line="267"/>
         <source>&amp;Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="238"/>
+        <location filename="../res/Dialogs.cpp" line="271"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="240"/>
+        <location filename="../res/Dialogs.cpp" line="273"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -265,57 +265,57 @@
 <context>
     <name>CPasswordOptionDlg</name>
     <message>
-        <location filename="../res/Dialogs.cpp" line="246"/>
-        <location filename="../res/Dialogs.cpp" line="274"/>
+        <location filename="../res/Dialogs.cpp" line="279"/>
+        <location filename="../res/Dialogs.cpp" line="307"/>
         <source>Password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="250"/>
+        <location filename="../res/Dialogs.cpp" line="283"/>
         <source>The data file will be locked with this password from the next save on. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="256"/>
         <location filename="../res/Dialogs.cpp" line="289"/>
+        <location filename="../res/Dialogs.cpp" line="322"/>
         <source>&amp;New password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="260"/>
         <location filename="../res/Dialogs.cpp" line="293"/>
+        <location filename="../res/Dialogs.cpp" line="326"/>
         <source>Con&amp;firm the new password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="264"/>
+        <location filename="../res/Dialogs.cpp" line="297"/>
         <source>&amp;Show the password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="265"/>
         <location filename="../res/Dialogs.cpp" line="298"/>
+        <location filename="../res/Dialogs.cpp" line="331"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="267"/>
         <location filename="../res/Dialogs.cpp" line="300"/>
+        <location filename="../res/Dialogs.cpp" line="333"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="278"/>
+        <location filename="../res/Dialogs.cpp" line="311"/>
         <source>The data file will be locked with the new password from the next save on; leave it empty to save the file without a password. Keep it safe: a lost password cannot be recovered by anyone, and without it nobody can read the items again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="285"/>
+        <location filename="../res/Dialogs.cpp" line="318"/>
         <source>&amp;Current password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="297"/>
+        <location filename="../res/Dialogs.cpp" line="330"/>
         <source>&amp;Show the passwords</source>
         <translation type="unfinished"></translation>
     </message>
@@ -529,32 +529,32 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/MessageBox.cpp" line="43"/>
+        <location filename="../src/ui/MessageBox.cpp" line="46"/>
         <source>Would you like to save the changes?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/MessageBox.cpp" line="44"/>
+        <location filename="../src/ui/MessageBox.cpp" line="47"/>
         <source>&amp;Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/MessageBox.cpp" line="45"/>
+        <location filename="../src/ui/MessageBox.cpp" line="48"/>
         <source>Do&amp;n&apos;t Save</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/MessageBox.cpp" line="56"/>
+        <location filename="../src/ui/MessageBox.cpp" line="59"/>
         <source>There is no data file in %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/MessageBox.cpp" line="58"/>
+        <location filename="../src/ui/MessageBox.cpp" line="61"/>
         <source>&amp;Copy my data there</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/MessageBox.cpp" line="60"/>
+        <location filename="../src/ui/MessageBox.cpp" line="63"/>
         <source>&amp;Start with an empty data file</source>
         <translation type="unfinished"></translation>
     </message>
@@ -642,19 +642,19 @@ To use them, close Quillkeeper and put one of these files in place of the data f
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="65"/>
+        <location filename="../src/ui/TextMeSend.cpp" line="79"/>
         <source>Sending...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/MessageBox.cpp" line="47"/>
-        <location filename="../src/ui/MessageBox.cpp" line="62"/>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="66"/>
+        <location filename="../src/ui/MessageBox.cpp" line="50"/>
+        <location filename="../src/ui/MessageBox.cpp" line="65"/>
+        <location filename="../src/ui/TextMeSend.cpp" line="80"/>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="143"/>
+        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="33"/>
         <source>You are about to send your memo to:
 
 &quot;%1&quot;
@@ -663,12 +663,13 @@ Continue?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="179"/>
+        <location filename="../src/ui/TextMeSend.cpp" line="294"/>
         <source>Done!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/ui/QuillkeeperDlgTextMe.cpp" line="181"/>
+        <location filename="../src/ui/TextMeOptionDlg.cpp" line="137"/>
+        <location filename="../src/ui/TextMeSend.cpp" line="298"/>
         <source>Fail...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -963,13 +964,199 @@ Remove the copy?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="177"/>
+        <location filename="../res/Dialogs.cpp" line="180"/>
+        <source>Send through</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="182"/>
+        <source>&amp;Relay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="184"/>
+        <source>&amp;My mail server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="186"/>
+        <source>Relay &amp;host</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="190"/>
+        <source>&amp;Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="194"/>
+        <source>&amp;Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="198"/>
+        <source>Se&amp;curity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="201"/>
+        <source>&amp;User name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="205"/>
+        <source>Pass&amp;word</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="209"/>
+        <source>Send &amp;test message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../res/Dialogs.cpp" line="210"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../res/Dialogs.cpp" line="179"/>
+        <location filename="../res/Dialogs.cpp" line="212"/>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeOptionDlg.cpp" line="67"/>
+        <source>TLS from the start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeOptionDlg.cpp" line="67"/>
+        <source>STARTTLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeOptionDlg.cpp" line="67"/>
+        <source>None (this machine only)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeOptionDlg.cpp" line="98"/>
+        <source>kept in the desktop&apos;s keyring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeOptionDlg.cpp" line="139"/>
+        <source>There is nobody to send to: give a cell phone number or an e-mail address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeOptionDlg.cpp" line="145"/>
+        <source>This is a test message from %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeOptionDlg.cpp" line="201"/>
+        <source>The password could not be kept in the desktop&apos;s keyring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTextMeSend</name>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="226"/>
+        <source>The relay host &quot;%1&quot; cannot be used: give a host name or address, optionally with &quot;:port&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="231"/>
+        <source>These mail server settings cannot be used: a server on another machine needs TLS or STARTTLS, and the recipient and the sender must be plain e-mail addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="237"/>
+        <source>Cannot resolve the host %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="240"/>
+        <source>%1 refused the connection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="243"/>
+        <source>Could not connect to %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="246"/>
+        <source>Timed out: %1 did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="249"/>
+        <source>The certificate of %1 is not trusted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="252"/>
+        <source>%1 does not offer STARTTLS: choose TLS from the start, or another port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="257"/>
+        <source>%1 refused the login (%2): check the user name and the password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="262"/>
+        <source>%1 refused the sender %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="265"/>
+        <source>%1 refused the recipient %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="269"/>
+        <source>The relay answered %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="271"/>
+        <source>The mail server answered %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="275"/>
+        <source>No password is kept for %1 at %2: type it in Options &gt; Text Me Option.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="279"/>
+        <source>The password could not be read from the desktop&apos;s keyring: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="285"/>
+        <source>The message could not be sent: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="308"/>
+        <source>Its SHA-256 fingerprint is:
+%1
+
+Trust it only when it is the one your mail server shows (ask its keeper, or look at the server).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="315"/>
+        <source>&amp;Trust This Certificate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/ui/TextMeSend.cpp" line="317"/>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -155,3 +155,78 @@ bool AppSettings::WriteRelayHost(const QString& strHost)
 {
     return WriteProfileString(Latin(SectionSetting), Latin(EntryRelayHost), strHost);
 }
+
+int AppSettings::GetSendThrough() const
+{
+    return GetProfileInt(Latin(SectionSetting), Latin(EntrySendThrough), 0);
+}
+
+bool AppSettings::WriteSendThrough(int nSendThrough)
+{
+    return WriteProfileInt(Latin(SectionSetting), Latin(EntrySendThrough), nSendThrough);
+}
+
+QString AppSettings::GetSmtpHost() const
+{
+    return GetProfileString(Latin(SectionSetting), Latin(EntrySmtpHost), QString());
+}
+
+bool AppSettings::WriteSmtpHost(const QString& strHost)
+{
+    return WriteProfileString(Latin(SectionSetting), Latin(EntrySmtpHost), strHost);
+}
+
+int AppSettings::GetSmtpPort() const
+{
+    return GetProfileInt(Latin(SectionSetting), Latin(EntrySmtpPort), 0);
+}
+
+bool AppSettings::WriteSmtpPort(int nPort)
+{
+    return WriteProfileInt(Latin(SectionSetting), Latin(EntrySmtpPort), nPort);
+}
+
+int AppSettings::GetSmtpSecurity() const
+{
+    return GetProfileInt(Latin(SectionSetting), Latin(EntrySmtpSecurity), 0);
+}
+
+bool AppSettings::WriteSmtpSecurity(int nSecurity)
+{
+    return WriteProfileInt(Latin(SectionSetting), Latin(EntrySmtpSecurity), nSecurity);
+}
+
+QString AppSettings::GetSmtpUser() const
+{
+    return GetProfileString(Latin(SectionSetting), Latin(EntrySmtpUser), QString());
+}
+
+bool AppSettings::WriteSmtpUser(const QString& strUser)
+{
+    return WriteProfileString(Latin(SectionSetting), Latin(EntrySmtpUser), strUser);
+}
+
+namespace
+{
+QString PinnedServer(const QString& strHost, int nPort)
+{
+    return strHost.trimmed().toLower() + QLatin1Char(':') + QString::number(nPort);
+}
+} // namespace
+
+QString AppSettings::GetSmtpPinnedKey(const QString& strHost, int nPort) const
+{
+    const QString strServer =
+        GetProfileString(Latin(SectionSetting), Latin(EntrySmtpPinnedServer), QString());
+    if (strHost.trimmed().isEmpty() || strServer != PinnedServer(strHost, nPort))
+        return {};
+    return GetProfileString(Latin(SectionSetting), Latin(EntrySmtpPinnedKey), QString());
+}
+
+bool AppSettings::WriteSmtpPinnedKey(const QString& strHost, int nPort, const QString& strKey)
+{
+    const bool bServer = WriteProfileString(Latin(SectionSetting), Latin(EntrySmtpPinnedServer),
+                                            PinnedServer(strHost, nPort));
+    const bool bKey = WriteProfileString(Latin(SectionSetting), Latin(EntrySmtpPinnedKey), strKey);
+    return bServer && bKey;
+}

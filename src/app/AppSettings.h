@@ -28,6 +28,19 @@ inline constexpr char EntryDataLocationOption[] = "DataLocationOption";
 inline constexpr char EntryDataLocationPath[] = "DataLocationPath";
 inline constexpr char EntryStartup[] = "Startup";
 inline constexpr char EntryRelayHost[] = "RelayHost";
+// How Text Me sends: 0 through the relay at RelayHost, 1 through the user's own mail server.
+inline constexpr char EntrySendThrough[] = "SendThrough";
+// The user's own mail server: its host, its port (0: the security's usual one), its security
+// (0 TLS from the start, 1 STARTTLS, 2 none, on this machine only) and the user name it is
+// logged in with. The password is in the desktop's keyring, never here.
+inline constexpr char EntrySmtpHost[] = "SmtpHost";
+inline constexpr char EntrySmtpPort[] = "SmtpPort";
+inline constexpr char EntrySmtpSecurity[] = "SmtpSecurity";
+inline constexpr char EntrySmtpUser[] = "SmtpUser";
+// A mail server certificate the user trusted: the server ("host:port") and the pin of the
+// certificate's public key ("sha256//<base64>"), good for that server alone.
+inline constexpr char EntrySmtpPinnedServer[] = "SmtpPinnedServer";
+inline constexpr char EntrySmtpPinnedKey[] = "SmtpPinnedKey";
 // Desktop reminders of due items while the window is closed (0 or 1), and their daily time
 // ("HH:mm", 24-hour; DefaultReminderTime when missing or not a time).
 inline constexpr char EntryReminder[] = "Reminder";
@@ -77,6 +90,20 @@ public:
     bool WriteReminderTime(QTime time);
     QString GetRelayHost() const; // DefaultRelayHost when missing or empty
     bool WriteRelayHost(const QString& strHost);
+    int GetSendThrough() const; // 0 the relay (the default), 1 the user's own mail server
+    bool WriteSendThrough(int nSendThrough);
+    QString GetSmtpHost() const;
+    bool WriteSmtpHost(const QString& strHost);
+    int GetSmtpPort() const; // 0 when missing: the security's usual port
+    bool WriteSmtpPort(int nPort);
+    int GetSmtpSecurity() const; // 0 (TLS from the start) when missing
+    bool WriteSmtpSecurity(int nSecurity);
+    QString GetSmtpUser() const;
+    bool WriteSmtpUser(const QString& strUser);
+    // The pinned key the user trusted for exactly this host and port, or empty.
+    QString GetSmtpPinnedKey(const QString& strHost, int nPort) const;
+    // Trusts the key for this host and port, in place of any other pin.
+    bool WriteSmtpPinnedKey(const QString& strHost, int nPort, const QString& strKey);
 
 private:
     QString m_strFilePath;

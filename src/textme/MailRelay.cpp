@@ -1,40 +1,19 @@
 #include "MailRelay.h"
 
+#include "CurlTransfer.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <arpa/inet.h>
-#include <chrono>
-#include <mutex>
 #include <netinet/in.h>
 #include <set>
 #include <string>
 
 namespace
 {
-bool IsHostNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.';
-}
-
-bool IsLoopback(const QByteArray& host)
-{
-    if (host.toLower() == "localhost")
-        return true; // libcurl resolves it to the loopback addresses without asking DNS
-    in_addr v4;
-    if (inet_pton(AF_INET, host.constData(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6;
-    if (inet_pton(AF_INET6, host.constData(), &v6) == 1)
-        return IN6_IS_ADDR_LOOPBACK(&v6);
-    return false;
-}
-
 QByteArray DefaultUserAgent()
 {
     QString name = QCoreApplication::applicationName();
@@ -43,55 +22,16 @@ QByteArray DefaultUserAgent()
     return name.toUtf8();
 }
 
-// The HTTP layer lives for the whole process; set up once before the first request.
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Transfer
+struct RelayTransfer
 {
     CURL* pCurl = nullptr;
-    const std::atomic<bool>* pCancel = nullptr;
     QByteArray* pResponse = nullptr;
     bool bBodyRead = false; // at least one chunk of a 200 answer arrived
-    std::chrono::milliseconds stallLimit{0};
-    // Progress of the current attempt: the byte counts last seen and when they last moved.
-    bool bTransferring = false;
-    curl_off_t nLastDown = 0;
-    curl_off_t nLastUp = 0;
-    std::chrono::steady_clock::time_point tLastMoved;
 };
-
-// The send and receive time-outs: once connected, a transfer that moves no byte in either
-// direction for the limit is ended. libcurl's own low-speed check averages over several
-// seconds, which would stretch the limit by up to five seconds. A cancel ends the transfer
-// in any phase.
-int OnProgress(void* pUser, curl_off_t, curl_off_t nDown, curl_off_t, curl_off_t nUp)
-{
-    auto* pTransfer = static_cast<Transfer*>(pUser);
-    if (*pTransfer->pCancel)
-        return 1;
-    curl_off_t nPretransfer = 0;
-    curl_easy_getinfo(pTransfer->pCurl, CURLINFO_PRETRANSFER_TIME_T, &nPretransfer);
-    if (nPretransfer == 0)
-        return 0; // still connecting: the connect time-out applies
-    const auto now = std::chrono::steady_clock::now();
-    if (!pTransfer->bTransferring || nDown != pTransfer->nLastDown || nUp != pTransfer->nLastUp)
-    {
-        pTransfer->bTransferring = true;
-        pTransfer->nLastDown = nDown;
-        pTransfer->nLastUp = nUp;
-        pTransfer->tLastMoved = now;
-        return 0;
-    }
-    return now - pTransfer->tLastMoved >= pTransfer->stallLimit ? 1 : 0;
-}
 
 size_t OnBody(char* pData, size_t nSize, size_t nCount, void* pUser)
 {
-    auto* pTransfer = static_cast<Transfer*>(pUser);
+    auto* pTransfer = static_cast<RelayTransfer*>(pUser);
     const size_t nBytes = nSize * nCount;
     long nStatus = 0;
     curl_easy_getinfo(pTransfer->pCurl, CURLINFO_RESPONSE_CODE, &nStatus);
@@ -108,69 +48,6 @@ size_t OnBody(char* pData, size_t nSize, size_t nCount, void* pUser)
     pTransfer->bBodyRead = true;
     return nBytes;
 }
-
-// A failure to get connected at all, which a further attempt may cure. Nothing was sent.
-bool IsConnectFailure(CURL* pCurl, CURLcode code)
-{
-    if (code == CURLE_COULDNT_CONNECT)
-        return true;
-    if (code != CURLE_OPERATION_TIMEDOUT)
-        return false;
-    curl_off_t nConnectTime = 0;
-    curl_easy_getinfo(pCurl, CURLINFO_CONNECT_TIME_T, &nConnectTime);
-    return nConnectTime == 0;
-}
-
-struct CurlHandles
-{
-    CURLM* pMulti = nullptr;
-    CURL* pCurl = nullptr;
-    curl_slist* pHeaders = nullptr;
-    ~CurlHandles()
-    {
-        if (pCurl)
-            curl_easy_cleanup(pCurl);
-        if (pMulti)
-            curl_multi_cleanup(pMulti);
-        curl_slist_free_all(pHeaders);
-    }
-};
-
-// One attempt of the transfer. curl_easy_perform would do the same, but it sleeps up to a
-// second at a time while the line is quiet, and a cancel would wait that long to be seen;
-// here the loop looks at the flag every tenth of a second in every phase.
-CURLcode Perform(CURLM* pMulti, CURL* pCurl, const std::atomic<bool>& bCancel)
-{
-    if (curl_multi_add_handle(pMulti, pCurl) != CURLM_OK)
-        return CURLE_FAILED_INIT;
-    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
-    int nRunning = 1;
-    while (!bCancel)
-    {
-        if (curl_multi_perform(pMulti, &nRunning) != CURLM_OK)
-        {
-            code = CURLE_FAILED_INIT;
-            break;
-        }
-        if (nRunning == 0)
-            break;
-        if (curl_multi_poll(pMulti, nullptr, 0, 100, nullptr) != CURLM_OK)
-        {
-            code = CURLE_FAILED_INIT;
-            break;
-        }
-    }
-    int nQueued = 0;
-    while (CURLMsg* pMsg = curl_multi_info_read(pMulti, &nQueued))
-    {
-        if (pMsg->msg == CURLMSG_DONE && pMsg->easy_handle == pCurl)
-            code = pMsg->data.result;
-    }
-    curl_multi_remove_handle(pMulti, pCurl);
-    return code;
-}
-
-CHttpSender* g_pInstalledSender = nullptr;
 } // namespace
 
 QByteArray MakeRelayUrl(const QString& strHost, const QString& strPath)
@@ -237,7 +114,7 @@ QByteArray MakeRelayUrl(const QString& strHost, const QString& strPath)
         authority += ':' + port;
     }
 
-    const bool bLoopback = IsLoopback(host);
+    const bool bLoopback = IsLoopbackHost(host);
     if (scheme == Scheme::Http && !bLoopback)
         return {}; // item text, passwords included, never crosses the network in clear
     const bool bHttps = scheme == Scheme::Https || (scheme == Scheme::Default && !bLoopback);
@@ -258,25 +135,34 @@ bool CHttpSender::PostToMailRelay(const QStringList& headers, const QString& str
     return PostToMailRelay(headers, strHost, strPath, body, response, bNever);
 }
 
-bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString& strHost,
-                                      const QString& strPath, const QByteArray& body,
-                                      QByteArray& response, const std::atomic<bool>& bCancel)
+SendOutcome CCurlHttpSender::SendToMailRelay(const QStringList& headers, const QString& strHost,
+                                             const QString& strPath, const QByteArray& body,
+                                             QByteArray& response, const std::atomic<bool>& bCancel)
 {
     m_nLastConnectAttempts = 0;
+    SendOutcome outcome;
+    outcome.failure = SendFailure::Other;
     try
     {
         const QByteArray url = MakeRelayUrl(strHost, strPath);
         if (url.isEmpty())
-            return false;
+        {
+            outcome.failure = SendFailure::RefusedSettings;
+            return outcome;
+        }
         const bool bHttps = url.startsWith("https:");
 
-        InitCurlOnce();
-        CurlHandles h;
-        h.pMulti = curl_multi_init();
-        h.pCurl = curl_easy_init();
+        // What the callbacks use outlives the handles, which may call them as they close.
+        RelayTransfer transfer;
+        transfer.pResponse = &response;
+        CTransferWatch watch;
+        watch.pCancel = &bCancel;
+        char szError[CURL_ERROR_SIZE] = {};
+        CCurlHandles h;
         if (!h.pMulti || !h.pCurl)
-            return false;
+            return outcome;
         CURL* const c = h.pCurl;
+        transfer.pCurl = c;
 
         // Each line once, in list order; a name already present (Host and User-Agent always
         // are) keeps its first value. Lines that could split the request are dropped.
@@ -301,20 +187,14 @@ bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString&
         {
             curl_slist* pNext = curl_slist_append(h.pHeaders, line.constData());
             if (!pNext)
-                return false;
+                return outcome;
             h.pHeaders = pNext;
         }
-
-        Transfer transfer;
-        transfer.pCurl = c;
-        transfer.pCancel = &bCancel;
-        transfer.pResponse = &response;
-        transfer.stallLimit = std::chrono::milliseconds(m_timeouts.nSendReceiveTimeoutMs);
 
         bool bSetUp =
             curl_easy_setopt(c, CURLOPT_URL, url.constData()) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, bHttps ? "https" : "http") == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_ERRORBUFFER, szError) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_USERAGENT, m_userAgent.constData()) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
@@ -322,13 +202,7 @@ bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString&
             // trusted one and name the host.
             curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-            // A cancel does not wait for a name lookup still running.
-            curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeouts.nConnectTimeoutMs)) ==
-                CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK &&
+            SetTimeoutsAndCancel(c, watch, m_timeouts) &&
             curl_easy_setopt(c, CURLOPT_POST, 1L) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size())) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData()) == CURLE_OK &&
@@ -338,52 +212,40 @@ bool CCurlHttpSender::PostToMailRelay(const QStringList& headers, const QString&
         // A relay on this machine is never reached through a proxy.
         if (bSetUp && !bHttps)
             bSetUp = curl_easy_setopt(c, CURLOPT_NOPROXY, "*") == CURLE_OK;
-        if (bSetUp && !m_caFile.isEmpty())
-            bSetUp = curl_easy_setopt(c, CURLOPT_CAINFO, m_caFile.constData()) == CURLE_OK &&
-                     curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+        if (bSetUp)
+            bSetUp = SetTrustedCertificates(c, m_caFile);
         if (!bSetUp)
-            return false;
+            return outcome;
 
-        CURLcode code = CURLE_OK;
-        for (int nAttempt = 0; !bCancel; ++nAttempt)
-        {
-            m_nLastConnectAttempts = nAttempt + 1;
-            transfer.bTransferring = false;
-            code = Perform(h.pMulti, c, bCancel);
-            if (code == CURLE_OK || !IsConnectFailure(c, code) ||
-                nAttempt >= m_timeouts.nConnectRetries)
-                break;
-        }
+        const CURLcode code = PerformWithRetries(h, watch, m_timeouts, m_nLastConnectAttempts);
         if (bCancel)
-            return false;
+        {
+            outcome.failure = SendFailure::Cancelled;
+            return outcome;
+        }
 
         long nStatus = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &nStatus);
-        if (nStatus != 200)
-            return false;
         // A 200 counts once its body began to arrive, even if the rest was lost.
-        return code == CURLE_OK || transfer.bBodyRead;
+        if (nStatus == 200 && (code == CURLE_OK || transfer.bBodyRead))
+            return {};
+        if (nStatus != 0 && nStatus != 200)
+        {
+            outcome.failure = SendFailure::ServerAnswered;
+            outcome.nCode = nStatus;
+            return outcome;
+        }
+        return TransferFailure(c, code, watch, szError);
     }
     catch (...)
     {
-        return false;
+        return outcome;
     }
 }
 
 CHttpSender& CurrentHttpSender()
 {
-    static CCurlHttpSender realSender;
-    return g_pInstalledSender ? *g_pInstalledSender : realSender;
-}
-
-CScopedHttpSender::CScopedHttpSender(CHttpSender& sender) : m_pPrevious(g_pInstalledSender)
-{
-    g_pInstalledSender = &sender;
-}
-
-CScopedHttpSender::~CScopedHttpSender()
-{
-    g_pInstalledSender = m_pPrevious;
+    return CurrentSender<CHttpSender, CCurlHttpSender>();
 }
 
 bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,

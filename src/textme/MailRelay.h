@@ -1,12 +1,16 @@
 #pragma once
 
+#include "SendOutcome.h"
+#include "SenderSeam.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 
-// How long the relay request may wait. The defaults are the program's; tests shorten them.
+// How long the relay request, and a mail to the user's own mail server, may wait. The defaults
+// are the program's; tests shorten them.
 struct RelayTimeouts
 {
     int nConnectTimeoutMs = 10000; // per connection attempt
@@ -31,13 +35,21 @@ class CHttpSender
 public:
     virtual ~CHttpSender() = default;
     // POSTs the body to the path on the host with the header lines, in list order, each only
-    // when no header of its name is already present. True only when the relay answered
-    // status 200; its body is then appended to response. Never throws. Setting bCancel (from
-    // any thread) ends the request within a fraction of a second, whatever it is waiting
-    // for; a cancelled request is false.
-    virtual bool PostToMailRelay(const QStringList& headers, const QString& strHost,
-                                 const QString& strPath, const QByteArray& body,
-                                 QByteArray& response, const std::atomic<bool>& bCancel) = 0;
+    // when no header of its name is already present. Succeeds only when the relay answered
+    // status 200; its body is then appended to response. Otherwise the outcome says why:
+    // the relay's status, or what kept the request from it. Never throws. Setting bCancel
+    // (from any thread) ends the request within a fraction of a second, whatever it is
+    // waiting for; a cancelled request is Cancelled.
+    virtual SendOutcome SendToMailRelay(const QStringList& headers, const QString& strHost,
+                                        const QString& strPath, const QByteArray& body,
+                                        QByteArray& response, const std::atomic<bool>& bCancel) = 0;
+    // The same, true only when the relay answered status 200.
+    bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
+                         const QByteArray& body, QByteArray& response,
+                         const std::atomic<bool>& bCancel)
+    {
+        return SendToMailRelay(headers, strHost, strPath, body, response, bCancel).Succeeded();
+    }
     // The same, never cancelled.
     bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
                          const QByteArray& body, QByteArray& response);
@@ -52,10 +64,9 @@ public:
     // An empty user agent means the application name (the program file's name).
     explicit CCurlHttpSender(const RelayTimeouts& timeouts = {}, const QString& strUserAgent = {});
 
-    using CHttpSender::PostToMailRelay;
-    bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
-                         const QByteArray& body, QByteArray& response,
-                         const std::atomic<bool>& bCancel) override;
+    SendOutcome SendToMailRelay(const QStringList& headers, const QString& strHost,
+                                const QString& strPath, const QByteArray& body,
+                                QByteArray& response, const std::atomic<bool>& bCancel) override;
 
     // The certificates a relay's certificate must chain to, as a PEM file in place of the
     // system's store. Empty (the default) means the system's; tests trust their own relay.
@@ -75,17 +86,7 @@ private:
 CHttpSender& CurrentHttpSender();
 
 // Installs a sender for the life of the object, then restores the previous one.
-class CScopedHttpSender
-{
-public:
-    explicit CScopedHttpSender(CHttpSender& sender);
-    ~CScopedHttpSender();
-    CScopedHttpSender(const CScopedHttpSender&) = delete;
-    CScopedHttpSender& operator=(const CScopedHttpSender&) = delete;
-
-private:
-    CHttpSender* m_pPrevious;
-};
+using CScopedHttpSender = CScopedSender<CHttpSender>;
 
 // Sends through CurrentHttpSender().
 bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,

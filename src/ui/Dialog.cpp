@@ -604,6 +604,17 @@ void DDX_Radio(CDataExchange& dx, int nId, qint32& value)
     }
 }
 
+void DDX_CBIndex(CDataExchange& dx, int nId, qint32& value)
+{
+    auto* cb = qobject_cast<QComboBox*>(RequireItem(dx, nId));
+    if (!cb)
+        throw std::logic_error("DDX_CBIndex on a control that is not a drop-down list");
+    if (dx.m_bSaveAndValidate)
+        value = cb->currentIndex();
+    else
+        cb->setCurrentIndex(value);
+}
+
 void DDX_Time(CDataExchange& dx, int nId, QTime& value)
 {
     auto* te = qobject_cast<QTimeEdit*>(RequireItem(dx, nId));

@@ -55,6 +55,8 @@ void DDX_Text(CDataExchange& dx, int nId, QString& value);
 void DDX_Check(CDataExchange& dx, int nId, qint32& value);
 // nId is the first radio button of a group; value is the index of the checked one, -1 none.
 void DDX_Radio(CDataExchange& dx, int nId, qint32& value);
+// The index of the selected entry of a drop-down list, -1 for none.
+void DDX_CBIndex(CDataExchange& dx, int nId, qint32& value);
 // A time box's hours and minutes.
 void DDX_Time(CDataExchange& dx, int nId, QTime& value);
 void DDX_ControlWidget(CDataExchange& dx, int nId, QWidget*& pControl);

@@ -9,12 +9,14 @@ QString MessageBoxCaption()
     return QCoreApplication::applicationName();
 }
 
-int QkMessageBox(QWidget* pParent, const QString& strText, MsgButtons buttons, MsgIcon icon)
+int QkMessageBox(QWidget* pParent, const QString& strText, MsgButtons buttons, MsgIcon icon,
+                 const QString& strDetail)
 {
     MessageBoxRequest request;
     request.pParent = pParent;
     request.strCaption = MessageBoxCaption();
     request.strText = strText;
+    request.strDetail = strDetail;
     request.buttons = buttons;
     if (icon == MsgIcon::None)
         icon = buttons == MsgButtons::YesNo ? MsgIcon::Question : MsgIcon::Warning;
@@ -23,12 +25,13 @@ int QkMessageBox(QWidget* pParent, const QString& strText, MsgButtons buttons, M
 }
 
 int QkChoiceBox(QWidget* pParent, const QString& strText, std::vector<MsgChoice> choices,
-                int nDefault, MsgIcon icon)
+                int nDefault, MsgIcon icon, const QString& strDetail)
 {
     MessageBoxRequest request;
     request.pParent = pParent;
     request.strCaption = MessageBoxCaption();
     request.strText = strText;
+    request.strDetail = strDetail;
     request.buttons = MsgButtons::OkCancel;
     request.icon = icon;
     request.choices = std::move(choices);

@@ -50,6 +50,9 @@ int CRealModalHost::ShowMessageBox(const MessageBoxRequest& request)
     QMessageBox box(request.pParent);
     box.setWindowTitle(request.strCaption);
     box.setText(request.strText);
+    box.setInformativeText(request.strDetail);
+    // After the texts: it applies to the detail's label too, which only exists now. The texts
+    // can hold what a server or a setting said, never to be read as markup.
     box.setTextFormat(Qt::PlainText);
     switch (request.icon)
     {

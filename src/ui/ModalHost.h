@@ -44,6 +44,7 @@ struct MessageBoxRequest
     QWidget* pParent = nullptr;
     QString strCaption;
     QString strText;
+    QString strDetail; // below the text, when not empty: why, or what to do now
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None; // already resolved: never None for OK/OK+Cancel/Yes+No
     // When not empty, these buttons in this order instead of `buttons`; the one at

@@ -38,6 +38,8 @@ class QKeyEvent;
 class QUrl;
 class QTreeView;
 class CTextMeSend;
+struct TextMeDelivery;
+struct SendOutcome;
 
 // The main window: the category selector, the item list and the preview pane over the one
 // item store. Owns the store for the program's life. Unsaved changes are the enabled state of
@@ -129,8 +131,9 @@ public:
     void ShowReminderRoute(ReminderRoute route, QTime time);
 
     // --- Text Me (QuillkeeperDlgTextMe.cpp) ---
-    // Sends the first selected item on a worker; the window stays usable meanwhile, with the
-    // Text Me command disabled and a progress box whose Cancel ends the send.
+    // Sends the first selected item on a worker, through the relay or the user's own mail
+    // server as the settings say; the window stays usable meanwhile, with the Text Me command
+    // disabled and a progress box whose Cancel ends the send. A failure says why.
     void OnTextMe();
     // Ends a send still running at once, without a word, and waits for its worker.
     void CancelTextMe();
@@ -388,6 +391,7 @@ private:
     QStringList m_mergedCopies; // merged and not saved yet
 
     // Text Me (QuillkeeperDlgTextMe.cpp)
-    void OnTextMeSent(bool bOk);
+    void StartTextMe(TextMeDelivery delivery);
+    void OnTextMeSent(const SendOutcome& outcome);
     CTextMeSend* m_pSend = nullptr; // the send running (a child of the window), or null
 };

@@ -1,6 +1,8 @@
 // The relay request against a real relay on the loopback interface that keeps the raw bytes
 // it was sent.
 #include "LoopbackServer.h"
+#include "TestCertificate.h"
+#include "TestNetwork.h"
 #include "textme/MailRelay.h"
 #include "textme/RelayRequest.h"
 #include "textme/TextMeMessage.h"
@@ -11,11 +13,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -109,23 +106,17 @@ private:
     std::atomic<int> m_nConnections{0};
 };
 
-// Short enough for tests; the retry count stays the program's.
-RelayTimeouts ShortTimeouts()
-{
-    RelayTimeouts t;
-    t.nConnectTimeoutMs = 1500;
-    t.nSendReceiveTimeoutMs = 1000;
-    return t;
-}
-
 struct RelayTest : ::testing::Test
 {
     CRecordingRelay relay;
     std::thread thread;
     int nPort = 0;
-    std::function<void(const httplib::Request&, httplib::Response&)> answer =
-        [](const httplib::Request&, httplib::Response& res)
+    using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // How the relay answers; set with SetAnswer. A handler of an earlier case may still be
+    // stalled on the relay's thread when the next case sets its own.
+    Answer answer = [](const httplib::Request&, httplib::Response& res)
     { res.set_content("OK", "text/plain"); };
+    std::mutex answerMutex;
     httplib::Params params; // the form as the relay decoded it
     std::atomic<int> nElsewhere{0};
 
@@ -149,7 +140,12 @@ struct RelayTest : ::testing::Test
                            });
                        params.clear();
                        httplib::detail::parse_query_text(body, params);
-                       answer(req, res);
+                       Answer current;
+                       {
+                           std::lock_guard lock(answerMutex);
+                           current = answer;
+                       }
+                       current(req, res);
                    });
         relay.Post("/elsewhere",
                    [this](const httplib::Request&, httplib::Response& res)
@@ -169,6 +165,12 @@ struct RelayTest : ::testing::Test
         Release();
         relay.stop();
         thread.join();
+    }
+
+    void SetAnswer(Answer next)
+    {
+        std::lock_guard lock(answerMutex);
+        answer = std::move(next);
     }
 
     // Holds a handler until the test ends.
@@ -203,84 +205,6 @@ std::vector<std::string> SplitLines(const std::string& head)
     lines.push_back(head.substr(nStart));
     return lines;
 }
-
-int UnusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLen = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &nLen);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
-// A key and a self-signed certificate for one name ("IP:127.0.0.1", "DNS:relay.example"),
-// made for the test.
-class CTestCertificate
-{
-public:
-    CTestCertificate(const char* pszCommonName, const char* pszSubjectAltName)
-        : m_pKey(EVP_EC_gen("P-256")), m_pCert(X509_new())
-    {
-        X509_set_version(m_pCert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(m_pCert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(m_pCert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(m_pCert), 86400);
-        X509_set_pubkey(m_pCert, m_pKey);
-        X509_NAME* pName = X509_get_subject_name(m_pCert);
-        X509_NAME_add_entry_by_txt(pName, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>(pszCommonName), -1, -1,
-                                   0);
-        X509_set_issuer_name(m_pCert, pName);
-        X509V3_CTX ctx;
-        X509V3_set_ctx_nodb(&ctx);
-        X509V3_set_ctx(&ctx, m_pCert, m_pCert, nullptr, nullptr, 0);
-        const std::pair<int, const char*> extensions[] = {
-            {NID_basic_constraints, "critical,CA:TRUE"},
-            {NID_subject_key_identifier, "hash"},
-            {NID_subject_alt_name, pszSubjectAltName},
-        };
-        for (const auto& [nNid, pszValue] : extensions)
-        {
-            X509_EXTENSION* pExtension = X509V3_EXT_conf_nid(nullptr, &ctx, nNid, pszValue);
-            X509_add_ext(m_pCert, pExtension, -1);
-            X509_EXTENSION_free(pExtension);
-        }
-        m_bValid = X509_sign(m_pCert, m_pKey, EVP_sha256()) > 0;
-    }
-    ~CTestCertificate()
-    {
-        X509_free(m_pCert);
-        EVP_PKEY_free(m_pKey);
-    }
-    CTestCertificate(const CTestCertificate&) = delete;
-    CTestCertificate& operator=(const CTestCertificate&) = delete;
-
-    bool IsValid() const { return m_bValid; }
-    X509* Cert() const { return m_pCert; }
-    EVP_PKEY* Key() const { return m_pKey; }
-
-    // Writes the certificate as PEM: a file a sender can be told to trust.
-    bool WritePem(const QString& strPath) const
-    {
-        BIO* pBio = BIO_new(BIO_s_mem());
-        PEM_write_bio_X509(pBio, m_pCert);
-        char* pData = nullptr;
-        const long nSize = BIO_get_mem_data(pBio, &pData);
-        QFile file(strPath);
-        const bool bOk = file.open(QIODevice::WriteOnly) && file.write(pData, nSize) == nSize;
-        BIO_free(pBio);
-        return bOk;
-    }
-
-private:
-    EVP_PKEY* m_pKey;
-    X509* m_pCert;
-    bool m_bValid = false;
-};
 
 // The relay over HTTPS with a certificate of the test's own.
 struct CTlsRelay
@@ -407,7 +331,7 @@ TEST_F(RelayTest, OnlyStatus200Succeeds)
     {
         int nStatus;
         const char* body;
-        bool bResult;
+        bool bResult; // otherwise the outcome names the status
         const char* response;
     };
     const Case cases[] = {
@@ -418,33 +342,61 @@ TEST_F(RelayTest, OnlyStatus200Succeeds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.nStatus);
-        answer = [&c](const httplib::Request&, httplib::Response& res)
-        {
-            res.status = c.nStatus;
-            if (c.nStatus == 302)
-                res.set_header("Location", "/elsewhere");
-            res.set_content(c.body, "text/plain");
-        };
+        SetAnswer(
+            [&c](const httplib::Request&, httplib::Response& res)
+            {
+                res.status = c.nStatus;
+                if (c.nStatus == 302)
+                    res.set_header("Location", "/elsewhere");
+                res.set_content(c.body, "text/plain");
+            });
         CCurlHttpSender sender(ShortTimeouts());
         QByteArray response = "prev|";
-        EXPECT_EQ(Post(sender, BuildRelayFormBody(QStringLiteral("a@b.example"), "m"), response),
-                  c.bResult);
+        const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
+        const std::atomic<bool> bNever{false};
+        const SendOutcome outcome =
+            sender.SendToMailRelay(BuildRelayHeaders(body), Host(), QString::fromLatin1(RelayPath),
+                                   body, response, bNever);
+        EXPECT_EQ(outcome.Succeeded(), c.bResult);
+        EXPECT_EQ(outcome.failure, c.bResult ? SendFailure::None : SendFailure::ServerAnswered);
+        EXPECT_EQ(outcome.nCode, c.bResult ? 0 : c.nStatus);
         EXPECT_EQ(response, c.response);
         EXPECT_EQ(sender.GetLastConnectAttempts(), 1);
     }
     EXPECT_EQ(nElsewhere, 0) << "a redirection was followed";
 }
 
-TEST_F(RelayTest, ClosedPortFailsAfterTheRetries)
+// Nothing listens, or the name does not resolve (the built-in relay host never does): the
+// outcome says which.
+TEST_F(RelayTest, AnUnreachableRelaySaysWhy)
 {
-    CCurlHttpSender sender(ShortTimeouts());
-    QByteArray response;
-    const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
-    EXPECT_FALSE(sender.PostToMailRelay(BuildRelayHeaders(body),
-                                        QStringLiteral("127.0.0.1:%1").arg(UnusedPort()),
-                                        QString::fromLatin1(RelayPath), body, response));
-    EXPECT_EQ(sender.GetLastConnectAttempts(), 1 + RelayTimeouts().nConnectRetries);
-    EXPECT_TRUE(response.isEmpty());
+    const struct
+    {
+        const char* name;
+        QString host;
+        SendFailure failure;
+        int nAttempts;
+    } cases[] = {
+        {"a closed port, after the retries", QStringLiteral("127.0.0.1:%1").arg(UnusedPort()),
+         SendFailure::ConnectionRefused, 1 + RelayTimeouts().nConnectRetries},
+        {"a name that does not resolve", QStringLiteral("www.tarnwick.example"),
+         SendFailure::CannotResolve, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCurlHttpSender sender(ShortTimeouts());
+        QByteArray response;
+        const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
+        const std::atomic<bool> bNever{false};
+        EXPECT_EQ(sender
+                      .SendToMailRelay(BuildRelayHeaders(body), c.host,
+                                       QString::fromLatin1(RelayPath), body, response, bNever)
+                      .failure,
+                  c.failure);
+        EXPECT_EQ(sender.GetLastConnectAttempts(), c.nAttempts);
+        EXPECT_TRUE(response.isEmpty());
+    }
 }
 
 TEST_F(RelayTest, StalledRelay)
@@ -453,36 +405,42 @@ TEST_F(RelayTest, StalledRelay)
     {
         const char* name;
         bool bChunkFirst; // a 200 whose body stops after its first chunk
-        bool bResult;
+        SendFailure failure;
         const char* response;
     };
     const Case cases[] = {
-        {"no answer at all", false, false, ""},
-        {"200, then the body stalls", true, true, "first"},
+        {"no answer at all", false, SendFailure::TimedOut, ""},
+        {"200, then the body stalls", true, SendFailure::None, "first"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        answer = [this, &c](const httplib::Request&, httplib::Response& res)
-        {
-            if (!c.bChunkFirst)
+        SetAnswer(
+            [this, &c](const httplib::Request&, httplib::Response& res)
             {
-                Stall();
-                return;
-            }
-            res.set_chunked_content_provider("text/plain",
-                                             [this](size_t nOffset, httplib::DataSink& sink)
-                                             {
-                                                 if (nOffset == 0)
-                                                     return sink.write("first", 5);
-                                                 Stall();
-                                                 return false;
-                                             });
-        };
+                if (!c.bChunkFirst)
+                {
+                    Stall();
+                    return;
+                }
+                res.set_chunked_content_provider("text/plain",
+                                                 [this](size_t nOffset, httplib::DataSink& sink)
+                                                 {
+                                                     if (nOffset == 0)
+                                                         return sink.write("first", 5);
+                                                     Stall();
+                                                     return false;
+                                                 });
+            });
         CCurlHttpSender sender(ShortTimeouts());
         QByteArray response;
-        EXPECT_EQ(Post(sender, BuildRelayFormBody(QStringLiteral("a@b.example"), "m"), response),
-                  c.bResult);
+        const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
+        const std::atomic<bool> bNever{false};
+        EXPECT_EQ(sender
+                      .SendToMailRelay(BuildRelayHeaders(body), Host(),
+                                       QString::fromLatin1(RelayPath), body, response, bNever)
+                      .failure,
+                  c.failure);
         EXPECT_EQ(response, c.response);
         EXPECT_EQ(sender.GetLastConnectAttempts(), 1)
             << "a request that reached the relay was sent again";
@@ -503,8 +461,12 @@ TEST_F(RelayTest, NonLoopbackHostsGetNoPlainHttp)
     CCurlHttpSender sender(ShortTimeouts());
     QByteArray response;
 
-    EXPECT_FALSE(sender.PostToMailRelay(BuildRelayHeaders(body), plain,
-                                        QString::fromLatin1(RelayPath), body, response));
+    const std::atomic<bool> bNever{false};
+    EXPECT_EQ(sender
+                  .SendToMailRelay(BuildRelayHeaders(body), plain, QString::fromLatin1(RelayPath),
+                                   body, response, bNever)
+                  .failure,
+              SendFailure::RefusedSettings);
     EXPECT_EQ(sender.GetLastConnectAttempts(), 0);
     EXPECT_EQ(relay.Connections(), 0);
 
@@ -531,11 +493,12 @@ TEST_F(RelayTest, CancelEndsTheRequestAtOnce)
     CBlockedPort blocked;
     ASSERT_GT(blocked.Port(), 0);
     std::atomic<bool> bArrived{false};
-    answer = [this, &bArrived](const httplib::Request&, httplib::Response&)
-    {
-        bArrived = true;
-        Stall();
-    };
+    SetAnswer(
+        [this, &bArrived](const httplib::Request&, httplib::Response&)
+        {
+            bArrived = true;
+            Stall();
+        });
     enum class When
     {
         Before,
@@ -576,13 +539,13 @@ TEST_F(RelayTest, CancelEndsTheRequestAtOnce)
         CCurlHttpSender sender;
         const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "m");
         QByteArray response;
-        const bool bResult = sender.PostToMailRelay(
+        const SendOutcome outcome = sender.SendToMailRelay(
             BuildRelayHeaders(body), QStringLiteral("127.0.0.1:%1").arg(c.nPort),
             QString::fromLatin1(RelayPath), body, response, bCancel);
         const auto tReturned = std::chrono::steady_clock::now();
         if (canceller.joinable())
             canceller.join();
-        EXPECT_FALSE(bResult);
+        EXPECT_EQ(outcome.failure, SendFailure::Cancelled);
         EXPECT_LT(tReturned - tCancel, kAtOnce);
         EXPECT_EQ(sender.GetLastConnectAttempts(), c.nAttempts);
         EXPECT_TRUE(response.isEmpty());
@@ -628,10 +591,12 @@ TEST(RelayTls, TheRelaysCertificateIsChecked)
         }
         const QByteArray body = BuildRelayFormBody(QStringLiteral("a@b.example"), "secret");
         QByteArray response;
-        EXPECT_EQ(sender.PostToMailRelay(BuildRelayHeaders(body),
-                                         QStringLiteral("https://127.0.0.1:%1").arg(nPort),
-                                         QString::fromLatin1(RelayPath), body, response),
-                  c.bResult);
+        const std::atomic<bool> bNever{false};
+        const SendOutcome outcome = sender.SendToMailRelay(
+            BuildRelayHeaders(body), QStringLiteral("https://127.0.0.1:%1").arg(nPort),
+            QString::fromLatin1(RelayPath), body, response, bNever);
+        EXPECT_EQ(outcome.failure,
+                  c.bResult ? SendFailure::None : SendFailure::CertificateNotTrusted);
         EXPECT_EQ(relay.nRequests, c.bResult ? 1 : 0);
         EXPECT_EQ(response, c.bResult ? "OK" : "");
         EXPECT_EQ(sender.GetLastConnectAttempts(), 1);
@@ -643,13 +608,13 @@ TEST(HttpSenderSeam, InstalledSenderTakesTheRequest)
     struct CFakeSender : CHttpSender
     {
         QString host;
-        bool PostToMailRelay(const QStringList&, const QString& strHost, const QString&,
-                             const QByteArray&, QByteArray& response,
-                             const std::atomic<bool>&) override
+        SendOutcome SendToMailRelay(const QStringList&, const QString& strHost, const QString&,
+                                    const QByteArray&, QByteArray& response,
+                                    const std::atomic<bool>&) override
         {
             host = strHost;
             response += "fake";
-            return true;
+            return {};
         }
     } fake;
     {

@@ -1,5 +1,6 @@
 // GUI tests: the program's QApplication on the offscreen platform, with every per-user folder
 // pointed at a temporary folder so that no test touches the real user's files.
+#include "tests/app/TestMainArgs.h"
 #include "ui/QuillkeeperApp.h"
 
 #include <QDir>
@@ -8,13 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 
 int main(int argc, char** argv)
 {
-    bool bListOnly = false;
-    for (int i = 1; i < argc; ++i)
-        bListOnly = bListOnly || std::strncmp(argv[i], "--gtest_list_tests", 18) == 0;
+    const bool bListOnly = IsListingTests(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (bListOnly)
         return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 // Text Me through the main window: the option dialog, the recipient rule, the confirmation and
 // the send, against a scripted sender and against a loopback relay.
 #include "MainWindowFixture.h"
+#include "TextMeFixture.h"
 #include "tests/textme/LoopbackServer.h"
 
 #include "ui/TextMeOptionDlg.h"
@@ -37,7 +38,7 @@ using namespace std::chrono_literals;
 // for a loaded machine or a sanitizer build. A send that waited for a time-out fails this.
 constexpr auto kAtOnce = 2s;
 
-const QString kThirdGateway = QString::fromLatin1(CarrierGatewaySuffixes[2]);
+const QString kThirdGateway = QString::fromLatin1(CarrierGatewaySuffixes[2].pszSuffix);
 
 // The form as the relay decodes it.
 std::map<std::string, std::string> DecodeForm(const QByteArray& body)
@@ -70,15 +71,21 @@ public:
         std::thread::id thread;
     };
 
-    bool PostToMailRelay(const QStringList& headers, const QString& strHost, const QString& strPath,
-                         const QByteArray& body, QByteArray& response,
-                         const std::atomic<bool>&) override
+    SendOutcome SendToMailRelay(const QStringList& headers, const QString& strHost,
+                                const QString& strPath, const QByteArray& body,
+                                QByteArray& response, const std::atomic<bool>&) override
     {
         m_requests.push_back({headers, strHost, strPath, body, std::this_thread::get_id()});
         if (m_during)
             m_during();
         response += "ignored";
-        return m_bResult;
+        SendOutcome outcome;
+        if (!m_bResult)
+        {
+            outcome.failure = SendFailure::ServerAnswered;
+            outcome.nCode = 500;
+        }
+        return outcome;
     }
 
     std::vector<Request> m_requests;
@@ -125,33 +132,20 @@ QStringList Entries(const QComboBox* box)
     return entries;
 }
 
-// The empty entry, then the nine gateways in their order.
+// The empty entry, then the nine gateways in their order, each by its carrier's name.
 QStringList StockEntries()
 {
     QStringList entries{QString()};
-    for (const char* pszSuffix : CarrierGatewaySuffixes)
-        entries << QString::fromLatin1(pszSuffix);
+    for (const CarrierGateway& gateway : CarrierGatewaySuffixes)
+        entries << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(gateway.pszName),
+                                                 QString::fromLatin1(gateway.pszSuffix));
     return entries;
-}
-
-void SetTextMe(ItemStore& store, qint32 nMode, const QString& phone, const QString& suffix,
-               const QString& email)
-{
-    store.m_nTextMeMode = nMode;
-    store.m_strPhoneNumber = phone;
-    store.m_strCarrierSuffix = suffix;
-    store.m_strEmail = email;
 }
 
 QStringList TextMeSettings(const ItemStore& store)
 {
     return {QString::number(store.m_nTextMeMode), store.m_strPhoneNumber, store.m_strCarrierSuffix,
             store.m_strEmail};
-}
-
-QString Confirmation(const QString& strRecipient)
-{
-    return "You are about to send your memo to:\n\n\"" + strRecipient + "\"\n\nContinue?";
 }
 
 } // namespace
