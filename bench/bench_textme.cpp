@@ -17,11 +17,13 @@
 // x_tcp and x_tls are the send's time over each. compose_us is composing the item's message
 // and its mail, done before the call and not in its time.
 //
-// "Cancel/<sender>" is a send to a server that takes the connection and never says a word;
-// another thread sets the cancel flag 200 ms after the call (step_ms 0), or 200 ms plus 0, 10,
-// ... 90 ms in turn (step_ms 10), so that the flag lands at every point of the senders' cycle,
-// which looks at the flag every 100 ms. Timed from setting the flag until the sender returned;
-// max_ms is the longest, x_check the mean over that cycle.
+// "Cancel/<sender>" is a send, by a sender as the program has it (its time-outs, the system's
+// certificates), to a server that takes the connection and never says a word: the mail server's
+// waits for the greeting, the relay's for the answer to its TLS hello. Another thread sets the
+// cancel flag 200 ms after the call (step_ms 0), or 200 ms plus 0, 10, ... 90 ms in turn
+// (step_ms 10), so that the flag lands at every point of the senders' cycle, which looks at the
+// flag every 100 ms. Timed from setting the flag until the sender returned; max_ms is the
+// longest, x_check the mean over those 100 ms.
 //
 // "SystemTrustLoad" is a reference for what the loopback figures leave out: here the senders
 // trust one file of one certificate, while the program trusts the system's certificates, which
