@@ -20,10 +20,10 @@
 // "Cancel/<sender>" is a send, by a sender as the program has it (its time-outs, the system's
 // certificates), to a server that takes the connection and never says a word: the mail server's
 // waits for the greeting, the relay's for the answer to its TLS hello. Another thread sets the
-// cancel flag 200 ms after the call (step_ms 0), or 200 ms plus 0, 10, ... 90 ms in turn
-// (step_ms 10), so that the flag lands at every point of the senders' cycle, which looks at the
-// flag every 100 ms. Timed from setting the flag until the sender returned; max_ms is the
-// longest, x_check the mean over those 100 ms.
+// cancel flag 200 ms after the call (step_ms 0), or 200 ms plus 0, 2, ... 18 ms in turn
+// (step_ms 2), so that the flag lands at every point of the senders' cycle, which looks at the
+// flag every kSendCheckMs (20 ms). Timed from setting the flag until the sender returned;
+// max_ms is the longest, x_check the mean over that interval.
 //
 // "SystemTrustLoad" is a reference for what the loopback figures leave out: here the senders
 // trust one file of one certificate, while the program trusts the system's certificates, which
@@ -78,7 +78,7 @@ const QString kPassword = QStringLiteral("p\u00e4ss w=rd:1");
 
 // How often the senders look at the cancel flag while they wait (their transfer loop polls
 // libcurl for at most this long at a time).
-constexpr double kCancelCheckMs = 100;
+constexpr double kCancelCheckMs = kSendCheckMs;
 
 double Seconds(Clock::time_point a, Clock::time_point b)
 {
@@ -519,7 +519,7 @@ void CancelRuns(benchmark::internal::Benchmark* b)
 {
     b->ArgName("step_ms")
         ->Arg(0)
-        ->Arg(10)
+        ->Arg(kSendCheckMs / 10)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);

@@ -118,7 +118,7 @@ bool IsConnectFailure(CURL* pCurl, CURLcode code)
 
 // One attempt of the transfer. curl_easy_perform would do the same, but it sleeps up to a
 // second at a time while the line is quiet, and a cancel would wait that long to be seen;
-// here the loop looks at the flag every tenth of a second in every phase. A transfer ended by
+// here the loop looks at the flag every kSendCheckMs in every phase. A transfer ended by
 // the cancel or a time-out is cut off at its sockets before libcurl lets go of it.
 CURLcode Perform(CURLM* pMulti, CURL* pCurl, CTransferWatch& watch)
 {
@@ -136,7 +136,7 @@ CURLcode Perform(CURLM* pMulti, CURL* pCurl, CTransferWatch& watch)
         }
         if (nRunning == 0)
             break;
-        if (curl_multi_poll(pMulti, nullptr, 0, 100, nullptr) != CURLM_OK)
+        if (curl_multi_poll(pMulti, nullptr, 0, kSendCheckMs, nullptr) != CURLM_OK)
         {
             code = CURLE_FAILED_INIT;
             break;

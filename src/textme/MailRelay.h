@@ -9,6 +9,10 @@
 
 #include <atomic>
 
+// How often a send looks at its cancel flag and its time-outs, in milliseconds: often enough
+// that Cancel reads as at once, rarely enough to cost nothing while the line is quiet.
+inline constexpr int kSendCheckMs = 20;
+
 // How long the relay request, and a mail to the user's own mail server, may wait. The defaults
 // are the program's; tests shorten them.
 struct RelayTimeouts
@@ -16,7 +20,7 @@ struct RelayTimeouts
     int nConnectTimeoutMs = 10000; // per connection attempt
     int nConnectRetries = 3;       // further attempts after a failed connect
     // Send and receive: once connected, a request that moves no byte for this long fails.
-    // Checked about every tenth of a second.
+    // Checked every kSendCheckMs.
     int nSendReceiveTimeoutMs = 10000;
 };
 
