@@ -14,14 +14,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using datafile::WriteFault;
 
 namespace
 {
-// The process's open descriptors, by number.
+// The process's open descriptors, each as "number -> what it names".
 std::vector<std::string> OpenDescriptors()
 {
     std::vector<std::string> names;
@@ -29,10 +31,28 @@ std::vector<std::string> OpenDescriptors()
     if (!dir)
         return names;
     while (const dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
+    {
+        const std::string fd = entry->d_name;
+        if (fd == "." || fd == "..")
+            continue;
+        char target[4096] = {};
+        const ssize_t n = ::readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof target - 1);
+        names.push_back(fd + " -> " + (n > 0 ? std::string(target, static_cast<size_t>(n)) : ""));
+    }
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The descriptors open now that were not open before: what a failed save left behind. One that
+// closed meanwhile is none of its doing (the sanitizers' and libraries' own come and go).
+std::vector<std::string> LeftOpen(const std::vector<std::string>& before)
+{
+    std::vector<std::string> left;
+    const std::vector<std::string> now = OpenDescriptors();
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                        std::back_inserter(left));
+    return left;
 }
 
 // More items than one block of 8,192, so that a second thread renders the items after them,
@@ -113,7 +133,7 @@ TEST(SaveFailure, AFailedSaveLeavesNothingBehindAndTheNextSaveWorks)
             EXPECT_FALSE(store.Save(&strError));
             const QString strMessage = QString::fromLatin1(c.message);
             EXPECT_EQ(strError, strMessage.contains(u"%1") ? strMessage.arg(path) : strMessage);
-            EXPECT_EQ(OpenDescriptors(), fdsBefore);
+            EXPECT_EQ(LeftOpen(fdsBefore), std::vector<std::string>{});
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                       QStringList{QStringLiteral("Quillkeeper.dat")});
             EXPECT_TRUE(ReadAll(path) == previousBytes);
