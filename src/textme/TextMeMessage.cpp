@@ -31,7 +31,12 @@ QByteArray ComposeTextMeMessage(const ItemRecord& item)
 
 QString GetTextMeRecipient(const ItemStore& store)
 {
-    if (store.m_nTextMeMode == 0)
-        return store.m_strPhoneNumber + store.m_strCarrierSuffix;
-    return store.m_strEmail;
+    return GetTextMeRecipient(store.m_nTextMeMode, store.m_strPhoneNumber, store.m_strCarrierSuffix,
+                              store.m_strEmail);
+}
+
+QString GetTextMeRecipient(int nMode, const QString& strPhone, const QString& strSuffix,
+                           const QString& strEmail)
+{
+    return nMode == 0 ? strPhone + strSuffix : strEmail;
 }

@@ -14,3 +14,6 @@ QByteArray ComposeTextMeMessage(const ItemRecord& item);
 // Who Text Me writes to: the phone number followed directly by the carrier's gateway suffix
 // in mode 0, the e-mail address in any other mode. Empty when nothing is set up.
 QString GetTextMeRecipient(const ItemStore& store);
+// The same rule over the settings themselves, as the option dialog holds them before OK.
+QString GetTextMeRecipient(int nMode, const QString& strPhone, const QString& strSuffix,
+                           const QString& strEmail);

@@ -373,8 +373,8 @@ private:
     };
     std::vector<DoneUndo> m_lastDone;
     void ForgetLastDone();
-    // The list's images of the items a Done changed, where they are listed.
-    void UpdateRowImages(const std::vector<DoneUndo>& items);
+    // The rows of the items a Done or its undo changed, where they are listed, made again.
+    void UpdateRowsOf(const std::vector<DoneUndo>& items);
 
     std::thread m_freeing;              // frees the store a reload replaced
     std::unique_ptr<ItemStore> m_pBase; // the store as last loaded or saved

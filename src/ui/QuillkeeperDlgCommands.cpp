@@ -95,8 +95,8 @@ void CQuillkeeperDlg::OnDuplicate()
 
 void CQuillkeeperDlg::OnDone()
 {
-    const std::vector<int> rows = GetSelectedRows();
-    if (rows.empty())
+    const std::vector<int> selected = GetSelectedItems();
+    if (selected.empty())
         return;
     const Timestamp tNow = CurrentTime();
     std::vector<DoneUndo> undo;
@@ -104,9 +104,8 @@ void CQuillkeeperDlg::OnDone()
     qint64 nPassedOver = 0;
     {
         const auto change = EditItems();
-        for (int r : rows)
+        for (int nItem : selected)
         {
-            const int nItem = m_pListModel->GetRow(r).nItem;
             ItemRecord& item = change->GetItem(nItem);
             if (item.m_bDeleted != 0)
                 continue;
@@ -144,7 +143,7 @@ void CQuillkeeperDlg::OnDone()
     if (!m_lastDone.empty())
     {
         MarkModified();
-        UpdateRowImages(m_lastDone);
+        UpdateRowsOf(m_lastDone);
         UpdatePreview();
     }
     m_pStatusBar->showMessage(strMessage);
@@ -168,12 +167,12 @@ void CQuillkeeperDlg::OnUndoDone()
         }
     }
     MarkModified();
-    UpdateRowImages(done);
+    UpdateRowsOf(done);
     UpdatePreview();
     m_pStatusBar->showMessage(tr("The due dates are as they were before Done."));
 }
 
-void CQuillkeeperDlg::UpdateRowImages(const std::vector<DoneUndo>& items)
+void CQuillkeeperDlg::UpdateRowsOf(const std::vector<DoneUndo>& items)
 {
     std::vector<bool> changed(static_cast<size_t>(m_pStore->GetItemCount()), false);
     for (const DoneUndo& done : items)

@@ -8,24 +8,13 @@
 #include "app/AppInfo.h"
 #include "app/MailPassword.h"
 #include "textme/MailServer.h"
+#include "textme/TextMeMessage.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include <utility>
-
-namespace
-{
-
-MailSecurity SecurityOf(int nIndex)
-{
-    return nIndex == 1   ? MailSecurity::StartTls
-           : nIndex == 2 ? MailSecurity::None
-                         : MailSecurity::Tls;
-}
-
-} // namespace
 
 CTextMeOptionDlg::CTextMeOptionDlg(QWidget* pParent) : CDialog(IDD_TEXT_ME_OPTION, pParent) {}
 
@@ -50,7 +39,7 @@ void CTextMeOptionDlg::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_SMTP_HOST, m_strSmtpHost);
     // The port box shows the security's usual port rather than nothing.
     QString strPort = QString::number(
-        m_nSmtpPort > 0 ? m_nSmtpPort : DefaultMailPort(SecurityOf(m_nSmtpSecurity)));
+        m_nSmtpPort > 0 ? m_nSmtpPort : DefaultMailPort(MailSecurityOf(m_nSmtpSecurity)));
     DDX_Text(dx, IDC_SMTP_PORT, strPort);
     if (dx.m_bSaveAndValidate)
         m_nSmtpPort = strPort.toInt();
@@ -120,9 +109,10 @@ void CTextMeOptionDlg::UpdateSendThroughControls()
 void CTextMeOptionDlg::OnSecurityChanged(int nSecurity)
 {
     auto* pPort = Item<QLineEdit>(IDC_SMTP_PORT);
-    const QString strLastDefault = QString::number(DefaultMailPort(SecurityOf(m_nLastSecurity)));
+    const QString strLastDefault =
+        QString::number(DefaultMailPort(MailSecurityOf(m_nLastSecurity)));
     if (pPort->text().isEmpty() || pPort->text() == strLastDefault)
-        pPort->setText(QString::number(DefaultMailPort(SecurityOf(nSecurity))));
+        pPort->setText(QString::number(DefaultMailPort(MailSecurityOf(nSecurity))));
     m_nLastSecurity = nSecurity;
 }
 
@@ -131,7 +121,8 @@ void CTextMeOptionDlg::OnSendTestMessage()
     if (m_pTestSend || m_bStoringPassword)
         return;
     UpdateData(true);
-    const QString strRecipient = m_nMode == 0 ? m_strPhone + m_strSuffix : m_strEmailAddress;
+    const QString strRecipient =
+        GetTextMeRecipient(m_nMode, m_strPhone, m_strSuffix, m_strEmailAddress);
     if (!IsUsableRecipient(strRecipient))
     {
         QkMessageBox(this, QCoreApplication::translate("CQuillkeeperDlg", "Fail..."),

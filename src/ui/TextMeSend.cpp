@@ -41,14 +41,19 @@ bool IsUsableRecipient(const QString& strRecipient)
            std::none_of(strRecipient.begin(), strRecipient.end(), [](QChar c) { return c < u' '; });
 }
 
+MailSecurity MailSecurityOf(int nSecurity)
+{
+    return nSecurity == 1   ? MailSecurity::StartTls
+           : nSecurity == 2 ? MailSecurity::None
+                            : MailSecurity::Tls;
+}
+
 MailServer MakeMailServer(const QString& strHost, int nPort, int nSecurity, const QString& strUser,
                           const AppSettings& settings)
 {
     MailServer server;
     server.strHost = strHost.trimmed();
-    server.security = nSecurity == 1   ? MailSecurity::StartTls
-                      : nSecurity == 2 ? MailSecurity::None
-                                       : MailSecurity::Tls;
+    server.security = MailSecurityOf(nSecurity);
     server.nPort = nPort == 0 ? DefaultMailPort(server.security) : nPort;
     server.strUser = strUser;
     server.pinnedKey = settings.GetSmtpPinnedKey(server.strHost, server.nPort).toLatin1();

@@ -35,6 +35,10 @@ struct TextMeDelivery
 // headers, where a line break would add headers of its own (an old data file can hold one).
 bool IsUsableRecipient(const QString& strRecipient);
 
+// The security the SmtpSecurity setting (and the option dialog's list) names by its index:
+// 0 TLS from the start, 1 STARTTLS, 2 none; anything else is the first.
+MailSecurity MailSecurityOf(int nSecurity);
+
 // The user's mail server as the settings, or the option dialog, give it: the port is the
 // security's usual one when none is set, and a key the user trusted for that host and port
 // goes with it.
